@@ -1,0 +1,3 @@
+#include "TarnwellLedgerdeskApp.h"
+
+wxIMPLEMENT_APP(CTarnwellLedgerdeskApp);

@@ -1,0 +1,176 @@
+#include "DbfBaseClass.h"
+
+#include "platform/ApplicationState.h"
+#include "platform/PathRules.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <limits>
+
+namespace {
+
+constexpr int kTerminatorScanLimit = 4090;
+constexpr int kHeaderScanLimit = 4096;
+constexpr unsigned char kEndMark = 0x0D;
+
+bool ProcessRunning() {
+    return platform::theAppState().IsProcessRunning() != 0;
+}
+
+// The first end mark at a descriptor boundary (32 + 32k) below limit, or -1.
+int FindBoundaryEndMark(const unsigned char* buffer, int limit, bool pollFlag) {
+    for (int i = 32; i < limit; i += 32) {
+        if (pollFlag && !ProcessRunning()) {
+            break;
+        }
+        if (buffer[i] == kEndMark) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+} // namespace
+
+DbfBaseClass::~DbfBaseClass() {
+    m_file.Close();
+}
+
+std::wstring DbfBaseClass::GetFieldText(int, int) {
+    return L"";
+}
+
+bool DbfBaseClass::SaveAsDbf(std::wstring) {
+    return true;
+}
+
+std::wstring DbfBaseClass::GetSqlFieldType(int) {
+    return L"";
+}
+
+bool DbfBaseClass::SaveAsMdb(std::wstring, std::wstring) {
+    return true;
+}
+
+std::wstring DbfBaseClass::GetFileTitleFromPath(std::wstring path) {
+    const std::size_t slash = path.rfind(platform::kPathSeparator);
+    const std::wstring name = slash == std::wstring::npos ? path : path.substr(slash + 1);
+    const std::size_t dot = name.rfind(L'.');
+    return dot == std::wstring::npos ? name : name.substr(0, dot);
+}
+
+namespace {
+
+std::wstring Mid(const std::wstring& text, std::size_t start, std::size_t count) {
+    return start >= text.size() ? std::wstring() : text.substr(start, count);
+}
+
+} // namespace
+
+std::wstring DbfBaseClass::FormatDateMDY(std::wstring date) {
+    if (date.empty()) {
+        return L"";
+    }
+    return Mid(date, 4, 2) + L"/" + Mid(date, 6, 2) + L"/" + Mid(date, 0, 4);
+}
+
+std::wstring DbfBaseClass::FormatDateDMY(std::wstring date) {
+    if (date.empty()) {
+        return L"";
+    }
+    return Mid(date, 6, 2) + L"/" + Mid(date, 4, 2) + L"/" + Mid(date, 0, 4);
+}
+
+std::wstring DbfBaseClass::CleanJetName(std::wstring name) {
+    std::erase_if(name, [](wchar_t c) {
+        return (c >= 0x01 && c <= 0x1F) || c == L'.' || c == L'!' || c == L'[' || c == L']' || c == L'`';
+    });
+    return name;
+}
+
+bool DbfBaseClass::FreeBuffer(void* buffer) {
+    if (buffer == nullptr) {
+        return false;
+    }
+    std::free(buffer);
+    return true;
+}
+
+void DbfBaseClass::ReadLeadingBytes(unsigned char (&buffer)[4096]) {
+    std::fill(std::begin(buffer), std::end(buffer), 0);
+    m_file.Seek(0);
+    m_file.Read(buffer, sizeof(buffer));
+}
+
+int DbfBaseClass::ScanForTerminator() {
+    unsigned char buffer[4096];
+    ReadLeadingBytes(buffer);
+    const int mark = FindBoundaryEndMark(buffer, kTerminatorScanLimit, false);
+    if (mark >= 0) {
+        m_nTerminatorPos = mark;
+        m_nHeaderLength = mark;
+    } else {
+        m_nHeaderLength = kTerminatorScanLimit;
+    }
+    return m_nHeaderLength;
+}
+
+int DbfBaseClass::FieldCountFromTerminator() const {
+    return (m_nTerminatorPos - 32) / 32;
+}
+
+int DbfBaseClass::ComputeRecordLength() {
+    m_nRecordLength = 0;
+    // The file length in full: a descriptor takes 32 bytes, so no file holds
+    // more fields than its length / 32.
+    const std::uint64_t fieldsThatFit = m_file.GetLength() / 32;
+    if (m_nFieldCount < 0 || static_cast<std::uint64_t>(m_nFieldCount) > fieldsThatFit) {
+        return -1;
+    }
+    for (int i = 0; i < m_nFieldCount && m_nFieldCount < 1000 &&
+                    static_cast<std::size_t>(i) < m_fields.size() && ProcessRunning();
+         ++i) {
+        m_nRecordLength += m_fields[static_cast<std::size_t>(i)].length;
+    }
+    return m_nRecordLength;
+}
+
+bool DbfBaseClass::ReadHeader() {
+    unsigned char buffer[4096];
+    ReadLeadingBytes(buffer);
+    const int mark = FindBoundaryEndMark(buffer, kHeaderScanLimit, true);
+    if (mark >= 0) {
+        m_nTerminatorPos = mark;
+    }
+    m_file.Seek(0);
+    m_file.Read(&m_header, sizeof(m_header));
+    if (m_header.recordCount <= 0 || m_header.headerLength <= 32 || m_header.recordLength <= 0) {
+        return false;
+    }
+    m_nRecordLength = m_header.recordLength;
+    m_nRecordCount = m_header.recordCount;
+    m_nHeaderLength = m_header.headerLength;
+    m_nFieldCount = static_cast<std::int32_t>(static_cast<std::uint32_t>(m_nTerminatorPos - 32) >> 5);
+
+    // Whether the file is long enough for the stated records, in wrapping
+    // 32-bit arithmetic on the low 32 bits of the length. Nothing uses it.
+    const auto length32 = static_cast<std::uint32_t>(m_file.GetLength());
+    const auto descriptorBytes = (static_cast<std::uint32_t>(m_nFieldCount) + 1u) * 32u;
+    const auto available = static_cast<std::int32_t>(length32 - descriptorBytes - 2u);
+    return available / m_nRecordLength >= m_nRecordCount;
+}
+
+int DbfBaseClass::RecordCountByLength() {
+    const std::uint64_t length = m_file.GetLength();
+    m_nLengthRemainder = 0;
+    const std::uint64_t header = static_cast<std::uint64_t>(std::max<std::int32_t>(m_nHeaderLength, 0));
+    if (m_nRecordLength <= 0 || length <= header) {
+        return 0;
+    }
+    const std::uint64_t data = length - header;
+    const auto recordLength = static_cast<std::uint64_t>(m_nRecordLength);
+    m_nLengthRemainder = static_cast<std::int32_t>(data % recordLength);
+    const std::uint64_t count = data / recordLength;
+    // More records than an int can count cannot be listed: stop at the largest.
+    return static_cast<int>(std::min<std::uint64_t>(count, std::numeric_limits<std::int32_t>::max()));
+}

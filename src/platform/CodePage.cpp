@@ -1,0 +1,373 @@
+#include "CodePage.h"
+
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <iconv.h>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+constexpr wchar_t kEscapeBase = 0xF700;
+constexpr int kFallbackCodePage = 1252;
+
+std::atomic<int> g_processCodePage{CodePage::DefaultForEnvironment()};
+
+std::string IconvName(int codePage) {
+    if (codePage == 65001) {
+        return "UTF-8";
+    }
+    if (codePage >= 28591 && codePage <= 28605) {
+        return "ISO-8859-" + std::to_string(codePage - 28590);
+    }
+    if (codePage == 20866) {
+        return "KOI8-R";
+    }
+    if (codePage == 21866) {
+        return "KOI8-U";
+    }
+    return "CP" + std::to_string(codePage);
+}
+
+bool IsMultiByte(int codePage) {
+    switch (codePage) {
+    case 932:
+    case 936:
+    case 949:
+    case 950:
+    case 65001:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A conversion for one code page. Single-byte pages use tables built once;
+// multi-byte pages convert through iconv with a descriptor per thread.
+struct Converter {
+    int codePage = 0;
+    bool multiByte = false;
+    std::array<wchar_t, 256> toWide{};
+    std::unordered_map<wchar_t, unsigned char> fromWide;
+};
+
+wchar_t EscapeByte(unsigned char b, bool singleByte) {
+    if (singleByte && b >= 0x80 && b <= 0x9F) {
+        return static_cast<wchar_t>(b);
+    }
+    return static_cast<wchar_t>(kEscapeBase + b);
+}
+
+bool ConvertOneByte(iconv_t cd, unsigned char b, wchar_t& out) {
+    char in = static_cast<char>(b);
+    char* inPtr = &in;
+    std::size_t inLeft = 1;
+    wchar_t result[4] = {};
+    char* outPtr = reinterpret_cast<char*>(result);
+    std::size_t outLeft = sizeof(result);
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1)) {
+        return false;
+    }
+    iconv(cd, nullptr, nullptr, &outPtr, &outLeft); // flush pages that hold back base letters
+    if (outLeft != sizeof(result) - sizeof(wchar_t)) {
+        return false;
+    }
+    out = result[0];
+    return true;
+}
+
+std::unique_ptr<Converter> BuildConverter(int codePage) {
+    iconv_t cd = iconv_open("WCHAR_T", IconvName(codePage).c_str());
+    if (cd == reinterpret_cast<iconv_t>(-1)) {
+        return nullptr;
+    }
+    auto conv = std::make_unique<Converter>();
+    conv->codePage = codePage;
+    conv->multiByte = IsMultiByte(codePage);
+    if (!conv->multiByte) {
+        for (int b = 0; b < 256; ++b) {
+            wchar_t wc = 0;
+            if (!ConvertOneByte(cd, static_cast<unsigned char>(b), wc)) {
+                wc = EscapeByte(static_cast<unsigned char>(b), true);
+            }
+            conv->toWide[static_cast<std::size_t>(b)] = wc;
+            conv->fromWide.emplace(wc, static_cast<unsigned char>(b));
+        }
+    }
+    iconv_close(cd);
+    return conv;
+}
+
+const Converter* FindConverter(int codePage) {
+    static std::mutex mutex;
+    static std::map<int, std::unique_ptr<Converter>> converters; // never shrinks: pointers stay valid
+    static std::map<int, bool> unsupported;
+    std::lock_guard<std::mutex> lock(mutex);
+    if (auto it = converters.find(codePage); it != converters.end()) {
+        return it->second.get();
+    }
+    if (unsupported.count(codePage) != 0) {
+        return nullptr;
+    }
+    auto conv = BuildConverter(codePage);
+    if (!conv) {
+        unsupported[codePage] = true;
+        return nullptr;
+    }
+    return (converters[codePage] = std::move(conv)).get();
+}
+
+const Converter* ConverterFor(int codePage) {
+    thread_local int cachedPage = -1;
+    thread_local const Converter* cached = nullptr;
+    if (codePage != cachedPage) {
+        cached = FindConverter(codePage);
+        if (cached == nullptr) {
+            cached = FindConverter(kFallbackCodePage);
+        }
+        cachedPage = codePage;
+    }
+    return cached;
+}
+
+// One iconv descriptor per thread, direction and code page.
+class IconvCache {
+public:
+    ~IconvCache() {
+        for (auto& [key, cd] : m_descriptors) {
+            iconv_close(cd);
+        }
+    }
+    iconv_t Get(int codePage, bool toWide) {
+        const long key = toWide ? codePage : -codePage;
+        if (auto it = m_descriptors.find(key); it != m_descriptors.end()) {
+            return it->second;
+        }
+        const std::string name = IconvName(codePage);
+        iconv_t cd = toWide ? iconv_open("WCHAR_T", name.c_str()) : iconv_open(name.c_str(), "WCHAR_T");
+        if (cd == reinterpret_cast<iconv_t>(-1)) {
+            return cd;
+        }
+        m_descriptors.emplace(key, cd);
+        return cd;
+    }
+
+private:
+    std::unordered_map<long, iconv_t> m_descriptors;
+};
+
+iconv_t ThreadIconv(int codePage, bool toWide) {
+    thread_local IconvCache cache;
+    return cache.Get(codePage, toWide);
+}
+
+std::wstring MultiByteToWide(std::string_view bytes, int codePage) {
+    std::wstring out;
+    iconv_t cd = ThreadIconv(codePage, true);
+    if (cd == reinterpret_cast<iconv_t>(-1)) {
+        for (unsigned char b : bytes) {
+            out += b < 0x80 ? static_cast<wchar_t>(b) : EscapeByte(b, false);
+        }
+        return out;
+    }
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    std::vector<wchar_t> buffer(bytes.size() + 4);
+    char* inPtr = const_cast<char*>(bytes.data());
+    std::size_t inLeft = bytes.size();
+    while (true) {
+        char* outPtr = reinterpret_cast<char*>(buffer.data());
+        std::size_t outLeft = buffer.size() * sizeof(wchar_t);
+        const std::size_t rc = inLeft == 0 ? iconv(cd, nullptr, nullptr, &outPtr, &outLeft)
+                                           : iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
+        out.append(buffer.data(),
+                   static_cast<std::size_t>(reinterpret_cast<wchar_t*>(outPtr) - buffer.data()));
+        if (rc != static_cast<std::size_t>(-1)) {
+            if (inLeft == 0) {
+                break;
+            }
+            continue;
+        }
+        if (errno == E2BIG) {
+            continue;
+        }
+        // An invalid or incomplete sequence: keep its first byte, go on after it.
+        out += EscapeByte(static_cast<unsigned char>(*inPtr), false);
+        ++inPtr;
+        --inLeft;
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    }
+    return out;
+}
+
+bool IsEscape(wchar_t c) {
+    return c >= kEscapeBase && c <= kEscapeBase + 0xFF;
+}
+
+// Encodes a run of text that holds no escaped byte.
+void EncodeRun(iconv_t cd, std::wstring_view run, std::string& out) {
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    std::vector<char> buffer(run.size() * 4 + 16);
+    char* inPtr = reinterpret_cast<char*>(const_cast<wchar_t*>(run.data()));
+    std::size_t inLeft = run.size() * sizeof(wchar_t);
+    while (true) {
+        char* outPtr = buffer.data();
+        std::size_t outLeft = buffer.size();
+        const std::size_t rc = inLeft == 0 ? iconv(cd, nullptr, nullptr, &outPtr, &outLeft)
+                                           : iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
+        out.append(buffer.data(), static_cast<std::size_t>(outPtr - buffer.data()));
+        if (rc != static_cast<std::size_t>(-1)) {
+            if (inLeft == 0) {
+                break;
+            }
+            continue;
+        }
+        if (errno == E2BIG) {
+            continue;
+        }
+        out += '?'; // a character the code page cannot encode
+        inPtr += sizeof(wchar_t);
+        inLeft -= sizeof(wchar_t);
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    }
+}
+
+std::string WideToMultiByte(std::wstring_view text, int codePage) {
+    std::string out;
+    iconv_t cd = ThreadIconv(codePage, false);
+    std::size_t runStart = 0;
+    for (std::size_t i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && !IsEscape(text[i])) {
+            continue;
+        }
+        const std::wstring_view run = text.substr(runStart, i - runStart);
+        if (cd == reinterpret_cast<iconv_t>(-1)) {
+            for (wchar_t c : run) {
+                out += c < 0x80 ? static_cast<char>(c) : '?';
+            }
+        } else if (!run.empty()) {
+            EncodeRun(cd, run, out);
+        }
+        if (i < text.size()) {
+            out += static_cast<char>(text[i] - kEscapeBase); // an escaped byte comes back as itself
+        }
+        runStart = i + 1;
+    }
+    return out;
+}
+
+int LanguageCodePage(const std::string& language, const std::string& region, const std::string& modifier) {
+    static const std::map<std::string, int> byLanguage = {
+        {"pl", 1250}, {"cs", 1250}, {"sk", 1250},  {"hu", 1250},  {"sl", 1250}, {"hr", 1250}, {"ro", 1250},
+        {"sq", 1250}, {"bs", 1250}, {"hsb", 1250}, {"dsb", 1250}, {"ru", 1251}, {"uk", 1251}, {"be", 1251},
+        {"bg", 1251}, {"mk", 1251}, {"sr", 1251},  {"kk", 1251},  {"ky", 1251}, {"tt", 1251}, {"mn", 1251},
+        {"ba", 1251}, {"tg", 1251}, {"cv", 1251},  {"os", 1251},  {"el", 1253}, {"tr", 1254}, {"az", 1254},
+        {"uz", 1254}, {"he", 1255}, {"yi", 1255},  {"iw", 1255},  {"ar", 1256}, {"fa", 1256}, {"ur", 1256},
+        {"ps", 1256}, {"ug", 1256}, {"sd", 1256},  {"ckb", 1256}, {"lt", 1257}, {"lv", 1257}, {"et", 1257},
+        {"vi", 1258}, {"th", 874},  {"ja", 932},   {"ko", 949}};
+    if (language == "zh") {
+        return (region == "TW" || region == "HK" || region == "MO") ? 950 : 936;
+    }
+    if (language == "sr" && modifier == "latin") {
+        return 1250;
+    }
+    if ((language == "az" || language == "uz") && modifier == "cyrillic") {
+        return 1251;
+    }
+    if (auto it = byLanguage.find(language); it != byLanguage.end()) {
+        return it->second;
+    }
+    return kFallbackCodePage;
+}
+
+} // namespace
+
+int CodePage::DefaultForLocaleName(std::string_view localeName) {
+    // language[_REGION][.charset][@modifier]
+    const std::size_t end = localeName.find_first_of("_.@");
+    const std::string language(localeName.substr(0, end));
+    std::string region;
+    if (end != std::string_view::npos && localeName[end] == '_') {
+        const std::size_t regionEnd = localeName.find_first_of(".@", end + 1);
+        region = std::string(localeName.substr(end + 1, regionEnd - (end + 1)));
+    }
+    std::string modifier;
+    if (const std::size_t at = localeName.find('@'); at != std::string_view::npos) {
+        modifier = std::string(localeName.substr(at + 1));
+    }
+    return LanguageCodePage(language, region, modifier);
+}
+
+int CodePage::DefaultForEnvironment() {
+    for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        const char* value = std::getenv(name);
+        if (value != nullptr && *value != '\0') {
+            return DefaultForLocaleName(value);
+        }
+    }
+    return kFallbackCodePage;
+}
+
+bool CodePage::IsSupported(int codePage) {
+    return codePage > 0 && FindConverter(codePage) != nullptr;
+}
+
+bool CodePage::SetProcessCodePage(int codePage) {
+    if (!IsSupported(codePage)) {
+        return false;
+    }
+    g_processCodePage.store(codePage);
+    return true;
+}
+
+int CodePage::GetProcessCodePage() {
+    return g_processCodePage.load();
+}
+
+std::wstring CodePage::ToWide(std::string_view bytes) {
+    return ToWide(bytes, GetProcessCodePage());
+}
+
+std::wstring CodePage::ToWide(std::string_view bytes, int codePage) {
+    const Converter* conv = ConverterFor(codePage);
+    if (conv->multiByte) {
+        return MultiByteToWide(bytes, conv->codePage);
+    }
+    std::wstring out(bytes.size(), L'\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        out[i] = conv->toWide[static_cast<unsigned char>(bytes[i])];
+    }
+    return out;
+}
+
+std::string CodePage::FromWide(std::wstring_view text) {
+    return FromWide(text, GetProcessCodePage());
+}
+
+std::string CodePage::FromWide(std::wstring_view text, int codePage) {
+    const Converter* conv = ConverterFor(codePage);
+    if (conv->multiByte) {
+        return WideToMultiByte(text, conv->codePage);
+    }
+    std::string out(text.size(), '\0');
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const wchar_t c = text[i];
+        if (auto it = conv->fromWide.find(c); it != conv->fromWide.end()) {
+            out[i] = static_cast<char>(it->second);
+        } else if (IsEscape(c)) {
+            out[i] = static_cast<char>(c - kEscapeBase);
+        } else {
+            out[i] = '?';
+        }
+    }
+    return out;
+}
+
+} // namespace platform
