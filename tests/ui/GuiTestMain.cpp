@@ -1,8 +1,13 @@
 // Runs GoogleTest inside a running wx application, so tests can create and
 // drive real windows. Listing the tests needs no display.
+#include "GuiTestSupport.h"
+#include "ui/DialogSeam.h"
+
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/fileconf.h>
 #include <wx/log.h>
+#include <wx/sstream.h>
 
 #include <cstdio>
 
@@ -21,6 +26,11 @@ public:
         // Log messages would become modal boxes at idle time: send them to stderr.
         delete wxLog::SetActiveTarget(new wxLogStderr());
         wxSetAssertHandler(FailOnAssert);
+        // No dialog may wait for a user: tests script their answers.
+        CDialogSeam::SetResponder(guitest::RefuseUnexpectedDialog);
+        // Settings live in memory: nothing a test writes reaches a file.
+        wxStringInputStream noSettings(wxEmptyString);
+        wxConfigBase::Set(new wxFileConfig(noSettings));
         CallAfter([this] {
             m_result = RUN_ALL_TESTS();
             ExitMainLoop();
