@@ -58,6 +58,9 @@ inline constexpr long kRecordTooLarge = 3047;     // row wider than the format a
 inline constexpr long kDiskFull = 3026;           // write failed: no space
 inline constexpr long kSyntaxError = 3000;        // any other statement the engine does not take
 inline constexpr long kNoCurrentRecord = 3021;    // SetFieldValue/Update without AddNew
+inline constexpr long kTableExists = 3010;        // CREATE TABLE of a table that exists
+inline constexpr long kReadOnly = 3027;           // adding rows to a database opened read-only
+inline constexpr long kObjectClosed = 3420;       // the object is no longer open
 } // namespace dao
 
 namespace hresult {
@@ -66,6 +69,20 @@ inline constexpr std::uint32_t kErrorsOccurred = 0x80040E21;  // DB_E_ERRORSOCCU
 inline constexpr std::uint32_t kNoTable = 0x80040E37;         // DB_E_NOTABLE
 inline constexpr std::uint32_t kFail = 0x80004005;            // E_FAIL
 inline constexpr std::uint32_t kAccessDenied = 0x80070005;    // E_ACCESSDENIED
+inline constexpr std::uint32_t kItemNotFound = 0x800A0CC1;    // adErrItemNotFound: no column of that name
+inline constexpr std::uint32_t kObjectClosed = 0x800A0E78;    // adErrObjectClosed
 } // namespace hresult
+
+// Which of the two roles a failure is reported in: the same fault is a
+// DaoError in the DAO role and a ComError in the ADO role.
+enum class ApiRole { Dao, Ado };
+
+// A value that its column does not take.
+[[noreturn]] inline void ThrowConversionError(ApiRole role, const std::string& description) {
+    if (role == ApiRole::Dao) {
+        throw DaoError(dao::kConversionError, description);
+    }
+    throw ComError(hresult::kErrorsOccurred, description);
+}
 
 } // namespace engine
