@@ -11,6 +11,22 @@
 
 namespace {
 
+[[noreturn]] void Fail(int codePage, const char* what) {
+    std::fprintf(stderr, "code page %d: %s\n", codePage, what);
+    std::abort();
+}
+
+// Whether the text holds bytes that the page could not read (kept as
+// U+F700 + byte).
+bool HoldsEscapedBytes(const std::wstring& text) {
+    for (wchar_t c : text) {
+        if (c >= 0xF700 && c <= 0xF7FF) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool IsSingleByte(int codePage) {
     return codePage != 932 && codePage != 936 && codePage != 949 && codePage != 950 && codePage != 65001;
 }
@@ -25,12 +41,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
 
     if ((data[0] & 0x80) == 0) {
-        // Bytes to text and back: no byte may vanish or change on the way.
+        // Bytes to text and back: no byte may vanish or appear. Single-byte
+        // pages and UTF-8 give every byte back as it was; the East Asian pages
+        // give a character's usual code, which must read as the same text.
         const std::wstring text = platform::CodePage::ToWide(bytes, codePage);
         const std::string back = platform::CodePage::FromWide(text, codePage);
-        if (IsSingleByte(codePage) && (text.size() != bytes.size() || back != bytes)) {
-            std::fprintf(stderr, "code page %d: bytes do not survive the round trip\n", codePage);
-            std::abort();
+        if (back.size() != bytes.size()) {
+            Fail(codePage, "bytes vanish or appear on the way back");
+        }
+        if ((IsSingleByte(codePage) || codePage == 65001) && back != bytes) {
+            Fail(codePage, "bytes change on the way back");
+        }
+        if (!HoldsEscapedBytes(text) && platform::CodePage::ToWide(back, codePage) != text) {
+            Fail(codePage, "the text changes on the way back");
         }
         return 0;
     }
@@ -40,9 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::memcpy(text.data(), bytes.data(), text.size() * sizeof(wchar_t));
     const std::string encoded = platform::CodePage::FromWide(text, codePage);
     if (IsSingleByte(codePage) && encoded.size() != text.size()) {
-        std::fprintf(stderr, "code page %d: %zu characters became %zu bytes\n", codePage, text.size(),
-                     encoded.size());
-        std::abort();
+        Fail(codePage, "characters and bytes differ in number");
     }
     platform::CodePage::ToWide(encoded, codePage);
     return 0;

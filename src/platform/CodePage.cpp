@@ -1,5 +1,6 @@
 #include "CodePage.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -103,6 +104,11 @@ std::unique_ptr<Converter> BuildConverter(int codePage) {
         }
     }
     iconv_close(cd);
+    // A page on which two bytes read as one character (or as the escape of
+    // another byte) would give the wrong byte back: it is not supported.
+    if (!conv->multiByte && conv->fromWide.size() != conv->toWide.size()) {
+        return nullptr;
+    }
     return conv;
 }
 
@@ -169,44 +175,6 @@ iconv_t ThreadIconv(int codePage, bool toWide) {
     return cache.Get(codePage, toWide);
 }
 
-std::wstring MultiByteToWide(std::string_view bytes, int codePage) {
-    std::wstring out;
-    iconv_t cd = ThreadIconv(codePage, true);
-    if (cd == reinterpret_cast<iconv_t>(-1)) {
-        for (unsigned char b : bytes) {
-            out += b < 0x80 ? static_cast<wchar_t>(b) : EscapeByte(b, false);
-        }
-        return out;
-    }
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    std::vector<wchar_t> buffer(bytes.size() + 4);
-    char* inPtr = const_cast<char*>(bytes.data());
-    std::size_t inLeft = bytes.size();
-    while (true) {
-        char* outPtr = reinterpret_cast<char*>(buffer.data());
-        std::size_t outLeft = buffer.size() * sizeof(wchar_t);
-        const std::size_t rc = inLeft == 0 ? iconv(cd, nullptr, nullptr, &outPtr, &outLeft)
-                                           : iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
-        out.append(buffer.data(),
-                   static_cast<std::size_t>(reinterpret_cast<wchar_t*>(outPtr) - buffer.data()));
-        if (rc != static_cast<std::size_t>(-1)) {
-            if (inLeft == 0) {
-                break;
-            }
-            continue;
-        }
-        if (errno == E2BIG) {
-            continue;
-        }
-        // An invalid or incomplete sequence: keep its first byte, go on after it.
-        out += EscapeByte(static_cast<unsigned char>(*inPtr), false);
-        ++inPtr;
-        --inLeft;
-        iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    }
-    return out;
-}
-
 bool IsEscape(wchar_t c) {
     return c >= kEscapeBase && c <= kEscapeBase + 0xFF;
 }
@@ -237,6 +205,118 @@ void EncodeRun(iconv_t cd, std::wstring_view run, std::string& out) {
         inLeft -= sizeof(wchar_t);
         iconv(cd, nullptr, nullptr, nullptr, nullptr);
     }
+}
+
+// Appends decoded characters. A character of the page that falls among the
+// escapes (UTF-8's private-use U+F700..U+F7FF, Big5 extension characters of
+// 950) would come back as one byte: its bytes stay escaped instead.
+void AppendDecoded(std::wstring& out, const wchar_t* chars, std::size_t count, int codePage) {
+    for (std::size_t i = 0; i < count; ++i) {
+        const wchar_t c = chars[i];
+        if (!IsEscape(c)) {
+            out += c;
+            continue;
+        }
+        std::string bytes;
+        iconv_t cd = ThreadIconv(codePage, false);
+        if (cd != reinterpret_cast<iconv_t>(-1)) {
+            EncodeRun(cd, std::wstring_view(&c, 1), bytes);
+        }
+        if (bytes.empty() || bytes == "?") {
+            out += c;
+            continue;
+        }
+        for (unsigned char b : bytes) {
+            out += EscapeByte(b, false);
+        }
+    }
+}
+
+// Decodes the one character at the start of the bytes: returns its length
+// (1 to 4 bytes) and sets the character, or returns 0 when the bytes there are
+// invalid or cut short.
+std::size_t DecodeOne(iconv_t cd, std::string_view bytes, wchar_t& out) {
+    for (std::size_t length = 1; length <= std::min<std::size_t>(bytes.size(), 4); ++length) {
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        char* inPtr = const_cast<char*>(bytes.data());
+        std::size_t inLeft = length;
+        wchar_t result[4] = {};
+        char* outPtr = reinterpret_cast<char*>(result);
+        std::size_t outLeft = sizeof(result);
+        const std::size_t rc = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
+        if (rc == static_cast<std::size_t>(-1) && errno == EINVAL) {
+            continue; // cut short: try one byte more
+        }
+        if (rc == static_cast<std::size_t>(-1) || inLeft != 0 ||
+            outLeft != sizeof(result) - sizeof(wchar_t)) {
+            return 0;
+        }
+        out = result[0];
+        return length;
+    }
+    return 0;
+}
+
+std::wstring MultiByteToWide(std::string_view bytes, int codePage) {
+    std::wstring out;
+    iconv_t cd = ThreadIconv(codePage, true);
+    if (cd == reinterpret_cast<iconv_t>(-1)) {
+        for (unsigned char b : bytes) {
+            out += b < 0x80 ? static_cast<wchar_t>(b) : EscapeByte(b, false);
+        }
+        return out;
+    }
+    std::vector<wchar_t> buffer(bytes.size() + 4);
+    std::size_t pos = 0;
+    while (pos < bytes.size()) {
+        // The whole rest at once; most text is valid.
+        const std::size_t outMark = out.size();
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        char* inPtr = const_cast<char*>(bytes.data() + pos);
+        std::size_t inLeft = bytes.size() - pos;
+        bool failed = false;
+        while (true) {
+            char* outPtr = reinterpret_cast<char*>(buffer.data());
+            std::size_t outLeft = buffer.size() * sizeof(wchar_t);
+            const std::size_t rc = inLeft == 0 ? iconv(cd, nullptr, nullptr, &outPtr, &outLeft)
+                                               : iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
+            const int error = errno;
+            AppendDecoded(out, buffer.data(),
+                          static_cast<std::size_t>(reinterpret_cast<wchar_t*>(outPtr) - buffer.data()),
+                          codePage);
+            if (rc != static_cast<std::size_t>(-1)) {
+                if (inLeft == 0) {
+                    return out;
+                }
+                continue;
+            }
+            if (error != E2BIG) {
+                failed = true;
+                break;
+            }
+        }
+        if (!failed) {
+            break;
+        }
+        // An invalid or cut-short sequence somewhere after pos. Where iconv
+        // stopped is not always where that sequence begins (some pages take
+        // an unassigned pair whole before they refuse it), so go again one
+        // character at a time: keep the first byte of the first sequence that
+        // does not decode, and go on at the next byte.
+        out.resize(outMark);
+        while (pos < bytes.size()) {
+            wchar_t c = 0;
+            const std::size_t length = DecodeOne(cd, bytes.substr(pos), c);
+            if (length == 0) {
+                out += EscapeByte(static_cast<unsigned char>(bytes[pos]), false);
+                ++pos;
+                break;
+            }
+            AppendDecoded(out, &c, 1, codePage);
+            pos += length;
+        }
+    }
+    return out;
 }
 
 std::string WideToMultiByte(std::wstring_view text, int codePage) {

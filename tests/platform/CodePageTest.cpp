@@ -83,6 +83,55 @@ TEST(CodePage, MultiByteConversionsKeepInvalidBytes) {
     }
 }
 
+TEST(CodePage, EveryAcceptedPageGivesItsBytesBack) {
+    // Every byte, every pair that begins at 0x80 or above (the East Asian
+    // pages' lead and trail bytes), the UTF-8 form of every private-use
+    // character where escaped bytes live, and a Big5 extension character.
+    std::string bytes;
+    for (int b = 0; b < 0x100; ++b) {
+        bytes += static_cast<char>(b);
+    }
+    for (int lead = 0x80; lead < 0x100; ++lead) {
+        for (int trail = 0; trail < 0x100; ++trail) {
+            bytes += {static_cast<char>(lead), static_cast<char>(trail)};
+        }
+    }
+    for (int second = 0x9C; second <= 0x9F; ++second) {
+        for (int third = 0x80; third <= 0xBF; ++third) {
+            bytes += {'\xEF', static_cast<char>(second), static_cast<char>(third)};
+        }
+    }
+    bytes += "\xC7\x6D";
+
+    int accepted = 0;
+    for (int codePage = 1; codePage <= 65535; ++codePage) {
+        if (!CodePage::IsSupported(codePage)) {
+            continue;
+        }
+        ++accepted;
+        const std::wstring text = CodePage::ToWide(bytes, codePage);
+        const std::string back = CodePage::FromWide(text, codePage);
+        EXPECT_EQ(back.size(), bytes.size()) << "code page " << codePage;
+        if (codePage != 932 && codePage != 936 && codePage != 949 && codePage != 950) {
+            EXPECT_TRUE(back == bytes) << "code page " << codePage;
+            continue;
+        }
+        // The East Asian pages have several codes for some characters and
+        // give back the usual one, which must read as the same character.
+        for (int lead = 0x81; lead < 0xFF; ++lead) {
+            for (int trail = 0x40; trail < 0xFF; ++trail) {
+                const std::string pair{static_cast<char>(lead), static_cast<char>(trail)};
+                const std::wstring character = CodePage::ToWide(pair, codePage);
+                if (character.size() == 1) {
+                    EXPECT_EQ(CodePage::ToWide(CodePage::FromWide(character, codePage), codePage), character)
+                        << "code page " << codePage << " pair " << std::hex << lead << " " << trail;
+                }
+            }
+        }
+    }
+    EXPECT_GE(accepted, 20);
+}
+
 TEST(CodePage, CharactersACodePageCannotEncodeBecomeQuestionMarks) {
     EXPECT_EQ(CodePage::FromWide(L"a\u4E2Db", 1252), "a?b");
     EXPECT_EQ(CodePage::FromWide(L"\u00E9", 932), "?");
