@@ -51,3 +51,11 @@ if [ "${#missing[@]}" -gt 0 ]; then
     "${sudo_cmd[@]}" apt-get update -q
     "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
+
+# The test-only JavaScript readers, pinned by tests/crosscheck/package-lock.json.
+if [ "$profile" = "test" ]; then
+    crosscheck="$(cd "$(dirname "$0")/.." && pwd)/tests/crosscheck"
+    if [ ! -d "$crosscheck/node_modules" ]; then
+        (cd "$crosscheck" && npm ci --no-audit --no-fund)
+    fi
+fi

@@ -2,6 +2,7 @@
 
 #include "FileException.h"
 #include "PathRules.h"
+#include "PositionalIo.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -104,25 +105,11 @@ std::size_t File::ReadAt(std::uint64_t offset, void* buffer, std::size_t count) 
     if (m_fd < 0) {
         Fail(EBADF, "Read");
     }
-    if (offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) {
-        return 0; // beyond anything a file can hold: nothing to read
+    std::size_t got = 0;
+    if (const int error = ReadFully(m_fd, offset, buffer, count, got); error != 0) {
+        Fail(error, "Read");
     }
-    std::size_t total = 0;
-    auto* out = static_cast<unsigned char*>(buffer);
-    while (total < count) {
-        const ssize_t got = ::pread(m_fd, out + total, count - total, static_cast<off_t>(offset + total));
-        if (got < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            Fail(errno, "Read");
-        }
-        if (got == 0) {
-            break; // end of file
-        }
-        total += static_cast<std::size_t>(got);
-    }
-    return total;
+    return got;
 }
 
 } // namespace platform

@@ -1,0 +1,148 @@
+#include "TableDefinition.h"
+
+#include "JetText.h"
+#include "LittleEndian.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace engine::jet {
+
+namespace {
+
+constexpr std::size_t kHeaderLength = 63;
+constexpr std::size_t kDescriptorLength = 25;
+constexpr std::size_t kLongValueEntryLength = 10;
+constexpr std::size_t kContinuationHeader = 8;
+
+constexpr std::uint8_t kTableUser = 0x4E;
+constexpr std::uint8_t kTableSystem = 0x53;
+
+constexpr std::uint8_t kFlagFixed = 0x01;
+constexpr std::uint8_t kFlagUpdatable = 0x02;
+constexpr std::uint16_t kGeneralSortOrder = 1033;
+
+std::size_t StoredLength(const JetColumn& column) {
+    switch (column.type) {
+    case JetType::Text:
+        return 2 * column.size;
+    case JetType::Binary:
+        return column.size;
+    default:
+        return FixedSize(column.type);
+    }
+}
+
+} // namespace
+
+TableDefinition::TableDefinition(std::wstring name, std::vector<JetColumn> columns, bool systemTable)
+    : m_name(std::move(name)), m_columns(std::move(columns)), m_system(systemTable) {
+    m_layout.resize(m_columns.size());
+    for (std::size_t i = 0; i < m_columns.size(); ++i) {
+        const JetType type = m_columns[i].type;
+        if (IsFixed(type)) {
+            m_layout[i].fixedOffset = m_fixedAreaSize;
+            m_fixedAreaSize += FixedSize(type);
+        } else {
+            m_layout[i].variableIndex = m_variableCount++;
+        }
+        if (IsLongValue(type)) {
+            m_longValueColumns.push_back(i);
+        }
+    }
+}
+
+std::size_t TableDefinition::DefinitionLength() const {
+    std::size_t length = kHeaderLength + kDescriptorLength * m_columns.size();
+    for (const JetColumn& column : m_columns) {
+        length += 2 + 2 * ToUtf16(column.name).size();
+    }
+    return length + kLongValueEntryLength * m_longValueColumns.size() + 2;
+}
+
+std::size_t TableDefinition::PageCount() const {
+    const std::size_t length = DefinitionLength();
+    if (length <= kPageSize) {
+        return 1;
+    }
+    const std::size_t perPage = kPageSize - kContinuationHeader;
+    return 1 + (length - kPageSize + perPage - 1) / perPage;
+}
+
+std::vector<std::uint8_t> TableDefinition::Bytes(std::uint32_t rowCount, const TableMaps& maps) const {
+    const std::size_t length = DefinitionLength();
+    std::vector<std::uint8_t> out(kHeaderLength, 0);
+    out.reserve(length);
+    std::uint8_t* h = out.data();
+    h[0] = kPageTableDefinition;
+    h[1] = 0x01;
+    PutU32(h + 0x08, static_cast<std::uint32_t>(length));
+    PutU32(h + 0x0C, kDefinitionMark);
+    PutU32(h + 0x10, rowCount);
+    h[0x18] = 0x01;
+    h[0x28] = m_system ? kTableSystem : kTableUser;
+    const auto count = static_cast<std::uint16_t>(m_columns.size());
+    PutU16(h + 0x29, count);
+    PutU16(h + 0x2B, static_cast<std::uint16_t>(m_variableCount));
+    PutU16(h + 0x2D, count);
+    PutU32(h + 0x37, maps.owned);
+    PutU32(h + 0x3B, maps.free);
+
+    for (std::size_t i = 0; i < m_columns.size(); ++i) {
+        const JetColumn& column = m_columns[i];
+        std::uint8_t d[kDescriptorLength] = {};
+        d[0] = static_cast<std::uint8_t>(column.type);
+        PutU32(d + 1, kDefinitionMark);
+        PutU16(d + 5, static_cast<std::uint16_t>(i));
+        PutU16(d + 7, static_cast<std::uint16_t>(m_layout[i].variableIndex));
+        PutU16(d + 9, static_cast<std::uint16_t>(i));
+        if (IsTextual(column.type)) {
+            PutU16(d + 11, kGeneralSortOrder);
+            d[16] = 0x01; // Unicode compression allowed
+        }
+        d[15] = IsFixed(column.type) ? (kFlagFixed | kFlagUpdatable) : kFlagUpdatable;
+        if (IsFixed(column.type) && column.type != JetType::YesNo) {
+            PutU16(d + 21, static_cast<std::uint16_t>(m_layout[i].fixedOffset));
+        }
+        PutU16(d + 23, static_cast<std::uint16_t>(StoredLength(column)));
+        out.insert(out.end(), d, d + kDescriptorLength);
+    }
+    for (const JetColumn& column : m_columns) {
+        const std::u16string units = ToUtf16(column.name);
+        AppendU16(out, static_cast<std::uint16_t>(2 * units.size()));
+        for (char16_t unit : units) {
+            AppendU16(out, unit);
+        }
+    }
+    for (std::size_t k = 0; k < m_longValueColumns.size(); ++k) {
+        AppendU16(out, static_cast<std::uint16_t>(m_longValueColumns[k]));
+        const auto pair =
+            k < maps.longValue.size() ? maps.longValue[k] : std::pair<std::uint32_t, std::uint32_t>{};
+        AppendU32(out, pair.first);
+        AppendU32(out, pair.second);
+    }
+    AppendU16(out, 0xFFFF);
+    return out;
+}
+
+std::vector<Page> TableDefinition::Build(std::uint32_t rowCount, const TableMaps& maps,
+                                         std::span<const std::uint32_t> pages) const {
+    const std::vector<std::uint8_t> bytes = Bytes(rowCount, maps);
+    std::vector<Page> out(PageCount());
+    std::size_t taken = 0;
+    for (std::size_t p = 0; p < out.size(); ++p) {
+        Page& page = out[p];
+        const std::size_t start = p == 0 ? 0 : kContinuationHeader;
+        const std::size_t n = std::min(kPageSize - start, bytes.size() - taken);
+        std::memcpy(page.data() + start, bytes.data() + taken, n);
+        taken += n;
+        page[0] = kPageTableDefinition;
+        page[1] = 0x01;
+        const std::size_t used = n + kContinuationHeader;
+        PutU16(page.data() + 2, static_cast<std::uint16_t>(used < kPageSize ? kPageSize - used : 0));
+        PutU32(page.data() + 4, p + 1 < out.size() && p + 1 < pages.size() ? pages[p + 1] : 0);
+    }
+    return out;
+}
+
+} // namespace engine::jet

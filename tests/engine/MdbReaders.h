@@ -1,0 +1,48 @@
+#pragma once
+
+#include "engine/jet/JetCell.h"
+#include "engine/jet/JetColumn.h"
+
+#include <string>
+#include <vector>
+
+namespace enginetest {
+
+// What mdb-reader (npm) makes of a table, through tests/crosscheck/read-mdb.mjs:
+// one text per cell, in that script's notation.
+struct MdbReaderTable {
+    int exitCode = -1;
+    std::string errors;
+    std::string tables;  // JSON array of the user tables
+    std::string columns; // JSON array of [name, type, size]
+    long rowCount = -1;
+    std::vector<std::vector<std::string>> rows;
+};
+MdbReaderTable ReadWithMdbReader(const std::string& path, const std::string& table);
+
+// What mdbtools makes of a table: the user tables (mdb-tables), the schema
+// (mdb-schema) and the rows (mdb-export; NULL as kMdbToolsNull, binary as
+// hex, dates as "YYYY-MM-DD hh:mm:ss", booleans as TRUE/FALSE). `errors`
+// collects everything the tools wrote to stderr.
+inline constexpr const char* kMdbToolsNull = "\x01";
+struct MdbToolsTable {
+    std::string errors;
+    std::vector<std::string> tables;
+    std::string schema;
+    std::vector<std::vector<std::string>> rows;
+};
+MdbToolsTable ReadWithMdbTools(const std::string& path, const std::string& table);
+
+// The cell as the script prints it.
+std::string MdbReaderText(const engine::jet::JetColumn& column, const engine::jet::JetCell& cell);
+// Empty when mdbtools shows the cell as written, else what differs. Allows
+// for what mdbtools cannot show: NULL and empty text look alike, doubles
+// carry 16 digits, characters beyond the BMP become '?', memo text is cut at
+// 199,999 bytes, a Binary value ends at its first zero byte, and dates after
+// ~4637 or before 1899-12-30 print wrongly.
+std::string CompareWithMdbTools(const engine::jet::JetColumn& column, const engine::jet::JetCell& cell,
+                                const std::string& field);
+
+std::string Utf8(const std::wstring& text);
+
+} // namespace enginetest
