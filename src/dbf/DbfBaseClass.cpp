@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <exception>
 #include <limits>
 
 namespace {
@@ -36,8 +37,84 @@ DbfBaseClass::~DbfBaseClass() {
     m_file.Close();
 }
 
-std::wstring DbfBaseClass::GetFieldText(int, int) {
+std::wstring DbfBaseClass::GetFieldText(int record, int field) {
+    return GetFieldText(record, field, m_nShiftStartRecord, m_nShiftBytes);
+}
+
+std::wstring DbfBaseClass::GetFieldText(int, int, int, int) {
     return L"";
+}
+
+void DbfBaseClass::AttachMemoFile(const std::wstring&) {}
+
+bool DbfBaseClass::OpenSource(const std::wstring& path) {
+    m_strSourcePath.clear();
+    m_cache.Clear();
+    if (!m_file.Open(path)) {
+        return false;
+    }
+    m_strSourcePath = path;
+    AttachMemoFile(path);
+    return true;
+}
+
+std::wstring DbfBaseClass::SqlFieldTypeFrom(int field, std::span<const SqlTypeName> names) {
+    if (field < 0 || static_cast<std::size_t>(field) >= m_fields.size()) {
+        return L"";
+    }
+    DbfFieldDescriptor& d = m_fields[static_cast<std::size_t>(field)];
+    for (const SqlTypeName& name : names) {
+        if (name.letter == d.type) {
+            const std::wstring text = name.text;
+            return text == L"Character" ? text + L"(" + std::to_wstring(d.length) + L")" : text;
+        }
+    }
+    std::lock_guard lock(m_layoutMutex); // beside concurrent field reads
+    d.type = 'M';
+    return L"Memo";
+}
+
+void DbfBaseClass::ResetFieldLayout() {
+    std::lock_guard lock(m_layoutMutex);
+    m_fieldOffsets.clear();
+}
+
+bool DbfBaseClass::ReadFieldBytes(int record, int field, int shiftStartRecord, int shiftBytes,
+                                  FieldBytes& out) {
+    std::int64_t offset = 0;
+    {
+        std::lock_guard lock(m_layoutMutex);
+        if (m_fields.empty() || field < 0 || static_cast<std::size_t>(field) >= m_fields.size()) {
+            return false;
+        }
+        if (m_fieldOffsets.size() != m_fields.size() + 1) {
+            m_fieldOffsets.assign(1, 0);
+            for (const DbfFieldDescriptor& d : m_fields) {
+                m_fieldOffsets.push_back(m_fieldOffsets.back() + d.length);
+            }
+        }
+        out.descriptor = m_fields[static_cast<std::size_t>(field)];
+        offset = m_fieldOffsets[static_cast<std::size_t>(field)];
+    }
+    const std::size_t length = out.descriptor.length;
+    if (length == 0) {
+        return false;
+    }
+    // In 64 bits: a table beyond 2 GiB keeps every record in reach.
+    std::int64_t position = std::int64_t{record} * m_nRecordLength + m_nHeaderLength + offset + 1;
+    if (shiftStartRecord >= 0 && record >= shiftStartRecord) {
+        position += shiftBytes;
+    }
+    if (position < 0) {
+        return false;
+    }
+    out.bytes.fill(0);
+    try {
+        m_cache.Read(static_cast<std::uint64_t>(position), out.bytes.data(), length);
+    } catch (const std::exception&) {
+        return false;
+    }
+    return true;
 }
 
 bool DbfBaseClass::SaveAsDbf(std::wstring) {

@@ -1,11 +1,15 @@
 #pragma once
 
+#include "BlockCache.h"
 #include "DbfFieldDescriptor.h"
 #include "DbfHeader.h"
 #include "platform/File.h"
 #include "platform/NotifyTarget.h"
 
+#include <array>
 #include <cstdint>
+#include <mutex>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -14,6 +18,11 @@
 // manual byte-shift settings and the target of the writers' progress
 // messages. The two concrete readers (dbfFoxPro, dbFoxBASE) derive from it; a
 // plain DbfBaseClass serves as the temporary reader of a schema file.
+//
+// Field texts may be asked for from two threads at once (the records list
+// draws rows while a save reads): the field reads are positional and go
+// through a block cache, so they neither move m_file's position nor cost a
+// system call per field.
 class DbfBaseClass {
 public:
     DbfBaseClass() = default;
@@ -22,7 +31,12 @@ public:
     DbfBaseClass& operator=(const DbfBaseClass&) = delete;
 
     // The display text of one field of one record; "" when it cannot be read.
+    // Applies the shift in m_nShiftStartRecord and m_nShiftBytes.
     virtual std::wstring GetFieldText(int record, int field);
+    // The same with the shift given: records from shiftStartRecord on (when
+    // it is 0 or more) are read shiftBytes further on in the file. A row
+    // drawn later passes the shift that was in effect when it was listed.
+    virtual std::wstring GetFieldText(int record, int field, int shiftStartRecord, int shiftBytes);
     // Writes the records as a new DBF table.
     virtual bool SaveAsDbf(std::wstring sourcePath);
     // The column type text of a field (structure tree, CREATE TABLE).
@@ -41,6 +55,17 @@ public:
     static std::wstring CleanJetName(std::wstring name);
     // Releases a buffer from malloc; false for a null pointer.
     static bool FreeBuffer(void* buffer);
+
+    // Opens the source table in m_file (read-only, exclusive) and the memo
+    // file beside it, and remembers the path. Everything derived from the
+    // source path (memo files, the writers' names) uses this path, never the
+    // shared one that the select-file dialog may change meanwhile.
+    bool OpenSource(const std::wstring& path);
+    // The path the source table was opened on; "" before OpenSource succeeded.
+    const std::wstring& GetSourcePath() const { return m_strSourcePath; }
+    // To be called whenever m_fields was replaced or changed in place, so the
+    // field positions are worked out again.
+    void ResetFieldLayout();
 
     // The descriptor block's end mark on a file with an implausible header:
     // the first 0x0D at a descriptor boundary (32 + 32k) below 4090. Sets the
@@ -73,4 +98,38 @@ public:
 protected:
     // Reads the first bytes of m_file (at most 4096) into a zeroed buffer.
     void ReadLeadingBytes(unsigned char (&buffer)[4096]);
+
+    // One field of one record as stored: a copy of its descriptor and its
+    // `length` bytes followed by zeros (bytes beyond the end of the file
+    // read as zeros, so bytes[length] is always 0).
+    struct FieldBytes {
+        DbfFieldDescriptor descriptor;
+        std::array<unsigned char, 256> bytes;
+    };
+    // Reads a field at record x m_nRecordLength + m_nHeaderLength + the
+    // lengths of the fields before it + 1, plus shiftBytes for the records
+    // from shiftStartRecord on. False (nothing read) when there are no
+    // descriptors, the index names none, the field's length is 0, the position
+    // lies before the file, or the file cannot be read.
+    bool ReadFieldBytes(int record, int field, int shiftStartRecord, int shiftBytes, FieldBytes& out);
+
+    // Opens the memo file the subclass reads, beside the table at tablePath.
+    virtual void AttachMemoFile(const std::wstring& tablePath);
+
+    // One row of a reader's column type table; "Character" gets the field's
+    // length in brackets.
+    struct SqlTypeName {
+        char letter;
+        const wchar_t* text;
+    };
+    // The column type text of a field from a reader's table: "" for an index
+    // that names no descriptor; a letter the table lacks makes the field a
+    // memo field ('M', for the rest of the reader's life) and gives "Memo".
+    std::wstring SqlFieldTypeFrom(int field, std::span<const SqlTypeName> names);
+
+private:
+    std::wstring m_strSourcePath;
+    BlockCache m_cache{m_file, 64 * 1024, 16};
+    std::mutex m_layoutMutex;
+    std::vector<std::int64_t> m_fieldOffsets; // offset of each field in the record, and the total
 };

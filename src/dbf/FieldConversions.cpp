@@ -1,0 +1,95 @@
+#include "FieldConversions.h"
+
+#include "platform/CodePage.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <string_view>
+
+namespace {
+
+bool IsWhiteSpace(wchar_t c) {
+    switch (c) {
+    case L' ':
+    case L'\t':
+    case L'\n':
+    case L'\v':
+    case L'\f':
+    case L'\r':
+    case 0x85:
+    case 0xA0:
+    case 0x1680:
+    case 0x2028:
+    case 0x2029:
+    case 0x202F:
+    case 0x205F:
+    case 0x3000:
+        return true;
+    default:
+        return c >= 0x2000 && c <= 0x200A;
+    }
+}
+
+bool IsCSpace(unsigned char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+} // namespace
+
+std::wstring EightBitText(const unsigned char* bytes, std::size_t length) {
+    const auto* end = static_cast<const unsigned char*>(std::memchr(bytes, 0, length));
+    const std::size_t count = end == nullptr ? length : static_cast<std::size_t>(end - bytes);
+    return platform::CodePage::ToWide(std::string_view(reinterpret_cast<const char*>(bytes), count));
+}
+
+std::wstring TrimWhiteSpace(const std::wstring& text) {
+    std::size_t first = 0;
+    std::size_t last = text.size();
+    while (first < last && IsWhiteSpace(text[first])) {
+        ++first;
+    }
+    while (last > first && IsWhiteSpace(text[last - 1])) {
+        --last;
+    }
+    return text.substr(first, last - first);
+}
+
+std::int32_t ParseDecimalNumber(const unsigned char* bytes, std::size_t length) {
+    std::size_t i = 0;
+    while (i < length && bytes[i] != 0 && IsCSpace(bytes[i])) {
+        ++i;
+    }
+    bool negative = false;
+    if (i < length && (bytes[i] == '+' || bytes[i] == '-')) {
+        negative = bytes[i] == '-';
+        ++i;
+    }
+    constexpr std::int64_t kLimit = std::numeric_limits<std::int32_t>::max();
+    std::int64_t value = 0;
+    for (; i < length && bytes[i] >= '0' && bytes[i] <= '9'; ++i) {
+        value = std::min<std::int64_t>(value * 10 + (bytes[i] - '0'), kLimit + 1);
+    }
+    if (negative) {
+        return static_cast<std::int32_t>(-value);
+    }
+    return static_cast<std::int32_t>(std::min(value, kLimit));
+}
+
+std::uint64_t LittleEndianUnsigned(const unsigned char* bytes, std::size_t length, std::size_t width) {
+    std::uint64_t value = 0;
+    const std::size_t count = std::min(length, width);
+    for (std::size_t k = 0; k < count; ++k) {
+        value |= std::uint64_t{bytes[k]} << (8 * k);
+    }
+    return value;
+}
+
+std::int64_t LittleEndianSigned(const unsigned char* bytes, std::size_t length, std::size_t width) {
+    const std::uint64_t value = LittleEndianUnsigned(bytes, length, width);
+    if (width >= 8) {
+        return static_cast<std::int64_t>(value);
+    }
+    const std::uint64_t sign = std::uint64_t{1} << (8 * width - 1);
+    return static_cast<std::int64_t>((value ^ sign) - sign);
+}

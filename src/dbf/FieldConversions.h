@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// Conversions of a field's raw bytes that both field readers share.
+
+// The bytes before the first zero byte (at most length), through the process
+// code page.
+std::wstring EightBitText(const unsigned char* bytes, std::size_t length);
+
+// The text without leading and trailing white space (the blanks, tabs, line
+// and page breaks and the other white-space characters of Unicode).
+std::wstring TrimWhiteSpace(const std::wstring& text);
+
+// A number written in decimal digits, read as the C library reads one:
+// leading white space skipped, an optional sign, then digits up to the first
+// other byte (the bytes end at the first zero byte or at length); 0 without
+// digits; a value beyond the signed 32-bit range gives the nearest end of it.
+std::int32_t ParseDecimalNumber(const unsigned char* bytes, std::size_t length);
+
+// A little-endian signed integer from the first `width` bytes of a field of
+// `length` bytes; bytes the field does not have count as zero.
+std::int64_t LittleEndianSigned(const unsigned char* bytes, std::size_t length, std::size_t width);
+std::uint64_t LittleEndianUnsigned(const unsigned char* bytes, std::size_t length, std::size_t width);

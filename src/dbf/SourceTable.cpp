@@ -1,0 +1,183 @@
+#include "SourceTable.h"
+
+#include "FieldTypes.h"
+#include "VersionNames.h"
+#include "dbFoxBASE.h"
+#include "dbfFoxPro.h"
+#include "platform/ApplicationState.h"
+#include "platform/File.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr int kHeaderScanLimit = 4090;
+constexpr int kBacklinkLength = 263;
+constexpr int kMaxFieldCount = 1000;
+constexpr int kMaxSchemaFieldCount = 256;
+
+bool ProcessRunning() {
+    return platform::theAppState().IsProcessRunning() != 0;
+}
+
+// Visual FoxPro tables keep 263 bytes between the end mark and the records.
+bool HasBacklink(std::uint8_t version) {
+    return version == 0x30 || version == 0x31 || version == 0x32;
+}
+
+std::int64_t FloorDivide(std::int64_t a, std::int64_t b) {
+    return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+
+} // namespace
+
+SourceTable::SourceTable(ClearRecordListFn clearRecordList) : m_clearRecordList(std::move(clearRecordList)) {}
+
+bool SourceTable::ReadSourceHeader() {
+    platform::File file;
+    if (!file.Open(m_strSourcePath)) {
+        return false;
+    }
+    // Cleared first: a file shorter than 32 bytes must not keep the previous
+    // table's bytes; it takes the damaged-header path.
+    m_header = DbfHeader();
+    std::memset(m_header.reserved2, 0, sizeof(m_header.reserved2));
+    file.ReadAt(0, &m_header, sizeof(m_header));
+    return true;
+}
+
+bool SourceTable::CreateReader(const std::wstring& sourcePath) {
+    if (m_pReader) {
+        if (m_clearRecordList) {
+            m_clearRecordList(m_pReader->m_nFieldCount);
+        }
+        m_pReader.reset();
+    }
+    m_strSourcePath = sourcePath;
+    m_bHeaderRead = ReadSourceHeader();
+    if (ChooseReaderClass(m_bHeaderRead, m_header.version) == ReaderClass::FoxPro) {
+        m_pReader = std::make_unique<dbfFoxPro>();
+    } else {
+        m_pReader = std::make_unique<dbFoxBASE>();
+    }
+    return m_pReader->OpenSource(sourcePath);
+}
+
+bool SourceTable::ReadTableStructure() {
+    if (ReadStructureFromHeader()) {
+        return ReadFieldDescriptors();
+    }
+    GuessTableStructure();
+    const bool read = ReadFieldDescriptors();
+    if (read) {
+        m_pReader->m_nRecordLength = m_pReader->ComputeRecordLength() + 1;
+        m_pReader->m_nRecordCount = m_pReader->RecordCountByLength();
+    }
+    return read;
+}
+
+bool SourceTable::ReadStructureFromHeader() {
+    DbfBaseClass& reader = *m_pReader;
+    unsigned char buffer[4096] = {};
+    reader.m_file.Seek(0);
+    reader.m_file.Read(buffer, sizeof(buffer));
+    // The end mark only at a descriptor boundary: a 0x0D inside a descriptor
+    // (a length of 13) or in the header (a last-update day of 13) is data.
+    bool found = false;
+    for (int i = 32; i < kHeaderScanLimit && ProcessRunning(); i += 32) {
+        if (buffer[i] == 0x0D) {
+            reader.m_nTerminatorPos = i;
+            found = true;
+            break;
+        }
+    }
+    if (m_header.recordCount < 1 || m_header.headerLength < 33 || m_header.recordLength < 1) {
+        return false;
+    }
+    reader.m_nRecordLength = m_header.recordLength;
+    reader.m_nRecordCount = m_header.recordCount;
+    reader.m_nHeaderLength = m_header.headerLength;
+    if (found) {
+        reader.m_nFieldCount =
+            static_cast<std::int32_t>(static_cast<std::uint32_t>(reader.m_nTerminatorPos - 32) >> 5);
+    } else {
+        // No end mark (missing, or another byte in its place): the header
+        // length still tells how many descriptors there are.
+        const std::int64_t descriptorBytes =
+            std::int64_t{m_header.headerLength} - 32 - (HasBacklink(m_header.version) ? kBacklinkLength : 0);
+        reader.m_nFieldCount = static_cast<std::int32_t>(FloorDivide(descriptorBytes, 32));
+    }
+    return true;
+}
+
+void SourceTable::GuessTableStructure() {
+    DbfBaseClass& reader = *m_pReader;
+    reader.m_nFieldCount = 0;
+    const int endMark = reader.ScanForTerminator();
+    if (endMark < kHeaderScanLimit) {
+        // Records start right after the end mark (and the backlink area of a
+        // Visual FoxPro table), not at the mark itself.
+        reader.m_nHeaderLength = endMark + 1 + (HasBacklink(m_header.version) ? kBacklinkLength : 0);
+    }
+    reader.m_nFieldCount = reader.FieldCountFromTerminator();
+}
+
+bool SourceTable::ReadFieldDescriptors() {
+    return ReadFieldDescriptors(*m_pReader);
+}
+
+bool SourceTable::ReadFieldDescriptors(DbfBaseClass& reader) {
+    reader.m_fields.clear();
+    reader.ResetFieldLayout();
+    reader.m_file.Seek(32);
+    int unaccepted = 0;
+    std::uint64_t bytesRead = 0;
+    bool emptyName = false;
+    for (int i = 0; i < reader.m_nFieldCount && reader.m_nFieldCount < kMaxFieldCount && ProcessRunning();
+         ++i) {
+        DbfFieldDescriptor d;
+        bytesRead += reader.m_file.Read(&d, sizeof(d));
+        if (IsAcceptedFieldType(d.type)) {
+            if (d.name[0] == '\0') {
+                emptyName = true;
+                break;
+            }
+        } else {
+            // Kept under a made-up name and with its own length, so every
+            // later field stays where it is in the record.
+            ++unaccepted;
+            d.SetNameText(L"FIELD_" + std::to_wstring(i));
+        }
+        reader.m_fields.push_back(d);
+    }
+    reader.ResetFieldLayout();
+    if (reader.m_fields.empty()) {
+        return false; // no descriptor at all: the schema table is the way on
+    }
+    return unaccepted != reader.m_nFieldCount && bytesRead % 32 == 0 && !emptyName;
+}
+
+bool SourceTable::LoadSchemaFromFile(const std::wstring& schemaPath) {
+    DbfBaseClass schema;
+    if (!schema.m_file.Open(schemaPath)) {
+        return false;
+    }
+    schema.ReadHeader();
+    const bool read = ReadFieldDescriptors(schema);
+
+    DbfBaseClass& reader = *m_pReader;
+    reader.m_nRecordLength = schema.m_nRecordLength;
+    reader.m_nFieldCount = schema.m_nFieldCount;
+    reader.m_nHeaderLength = schema.m_nHeaderLength;
+    if (reader.m_nFieldCount <= 0 || reader.m_nFieldCount >= kMaxSchemaFieldCount) {
+        return false;
+    }
+    reader.m_nRecordCount = reader.RecordCountByLength();
+    const std::size_t count =
+        std::min(schema.m_fields.size(), static_cast<std::size_t>(reader.m_nFieldCount));
+    reader.m_fields.assign(schema.m_fields.begin(),
+                           schema.m_fields.begin() + static_cast<std::ptrdiff_t>(count));
+    reader.ResetFieldLayout();
+    return read;
+}

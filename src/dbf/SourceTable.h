@@ -1,0 +1,73 @@
+#pragma once
+
+#include "DbfBaseClass.h"
+#include "DbfHeader.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+// Works out the structure of the table the user chose to recover and keeps
+// the reader for it: the operations that the main window's Open runs, without
+// any window. The caller sets the process-running flag first; every loop here
+// stops when it is cleared.
+//
+// Order of use: CreateReader(path); when it succeeded, ReadTableStructure();
+// when that failed and a schema table was chosen, LoadSchemaFromFile(schema).
+// The structure comes, in this order of preference, from the header and the
+// position of the descriptor block's end mark (header path), from the end
+// mark alone when the header is implausible (damaged-header path), or from
+// the descriptors of a healthy table of the same layout (schema path).
+//
+// File errors while reading the structure of an opened file pass out as
+// platform::FileException.
+class SourceTable {
+public:
+    // Empties the records list, removing up to oldFieldCount columns (the
+    // field count of the reader being replaced).
+    using ClearRecordListFn = std::function<void(int oldFieldCount)>;
+
+    explicit SourceTable(ClearRecordListFn clearRecordList = {});
+
+    // Replaces the reader: clears the records list for the old one and
+    // deletes it, reads the source header into m_header (m_bHeaderRead tells
+    // whether the file could be opened for that; when not, the caller shows
+    // "Can not open file . "), creates the reader the version byte calls for
+    // and opens the source file and its memo file in it. Returns whether the
+    // new reader holds the source file open.
+    bool CreateReader(const std::wstring& sourcePath);
+
+    // The table's structure from its own file: true when it was read.
+    bool ReadTableStructure();
+
+    // The structure from a schema table of the same layout: field count,
+    // record length, header length and descriptors come from it; the record
+    // count from the source file's length. False when the schema table cannot
+    // be opened or gives no usable structure (the reader may then hold part
+    // of it).
+    bool LoadSchemaFromFile(const std::wstring& schemaPath);
+
+    // Steps of the above, public for the frame's operations of the same names.
+    // Reads up to 32 bytes of the source file into m_header (zeroed first);
+    // false when the file cannot be opened.
+    bool ReadSourceHeader();
+    // Header path: true when the header is plausible; sets the counts.
+    bool ReadStructureFromHeader();
+    // Damaged-header path: header length and field count from the end mark.
+    void GuessTableStructure();
+    // Reads m_nFieldCount descriptors from offset 32 into the reader.
+    bool ReadFieldDescriptors();
+    // The same on any reader (the schema table's temporary reader).
+    static bool ReadFieldDescriptors(DbfBaseClass& reader);
+
+    // The path given to the last CreateReader.
+    const std::wstring& GetSourcePath() const { return m_strSourcePath; }
+
+    std::unique_ptr<DbfBaseClass> m_pReader;
+    DbfHeader m_header;
+    bool m_bHeaderRead = false;
+
+private:
+    ClearRecordListFn m_clearRecordList;
+    std::wstring m_strSourcePath;
+};

@@ -1,0 +1,182 @@
+#include "dbfFoxPro.h"
+
+#include "FieldConversions.h"
+
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+constexpr double kTwoTo31 = 2147483648.0;
+
+// The block number of a memo, general or picture field: four bytes hold it
+// as a little-endian binary number; any other length holds decimal digits
+// (the ten-character fields of FoxPro 2.x tables).
+std::int32_t MemoBlockNumber(const unsigned char* bytes, std::size_t length) {
+    if (length == 4) {
+        return static_cast<std::int32_t>(LittleEndianSigned(bytes, length, 4));
+    }
+    return ParseDecimalNumber(bytes, length);
+}
+
+std::wstring Widen(const std::string& text) {
+    return std::wstring(text.begin(), text.end());
+}
+
+std::wstring Format(const char* format, auto... values) {
+    char buffer[96];
+    const int written = std::snprintf(buffer, sizeof(buffer), format, values...);
+    return written < 0 ? std::wstring() : Widen(std::string(buffer, static_cast<std::size_t>(written)));
+}
+
+} // namespace
+
+void dbfFoxPro::AttachMemoFile(const std::wstring& tablePath) {
+    m_fptMemo.Attach(tablePath);
+}
+
+std::wstring dbfFoxPro::ReadFptMemoText(std::int32_t block) {
+    return m_fptMemo.ReadText(block);
+}
+
+std::wstring dbfFoxPro::JulianDayToText(double julianDay) {
+    const double shifted = julianDay + 0.5 / 86400;
+    if (!(shifted > -kTwoTo31 && shifted < kTwoTo31)) {
+        return L"";
+    }
+    // The arithmetic in 64 bits, so that day numbers near 2^31 give a
+    // (far-future) date instead of overflowing.
+    std::int64_t a = static_cast<std::int64_t>(shifted);
+    if (a >= 588829) {
+        const auto alpha = static_cast<std::int64_t>((static_cast<double>(a - 1867216) - 0.25) / 36524.25);
+        a = a + 1 + alpha - alpha / 4;
+    }
+    const std::int64_t b = a + 1524;
+    const auto c = static_cast<std::int64_t>((static_cast<double>(b - 2439870) - 122.1) / 365.25 + 6680.0);
+    const std::int64_t d = 365 * c + c / 4;
+    const auto e = static_cast<std::int64_t>(static_cast<double>(b - d) / 30.6001);
+    const std::int64_t dayOfMonth = (b - d) - static_cast<std::int64_t>(static_cast<double>(e) * 30.6001);
+    std::int64_t month = e - 1;
+    if (month > 12) {
+        month -= 12;
+    }
+    std::int64_t year = c - 4715;
+    if (month > 2) {
+        --year;
+    }
+    if (year <= 0) {
+        --year; // there is no year 0: 1 BC is -1
+    }
+    return Format("%lld/%lld/%lld ", static_cast<long long>(month), static_cast<long long>(dayOfMonth),
+                  static_cast<long long>(year));
+}
+
+std::wstring dbfFoxPro::DateTimeText(std::uint32_t julianDay, std::uint32_t milliseconds) {
+    const std::wstring date = JulianDayToText(static_cast<double>(julianDay));
+    const std::uint32_t seconds = milliseconds / 1000;
+    const std::uint32_t hours = seconds / 3600;
+    const std::uint32_t rest = seconds % 3600;
+    const std::uint32_t minutes = rest / 60;
+    const std::uint32_t secs = rest % 60;
+    std::wstring time;
+    if (hours < 12) {
+        time = Format("%u : %u : %u  AM", hours, minutes, secs);
+    } else if (hours == 12) {
+        time = Format("%u : %u : %u  PM", hours, minutes, secs);
+    } else {
+        time = Format("%u : %u : %u  PM", hours % 12, minutes, secs);
+    }
+    return date + L" " + time;
+}
+
+std::wstring dbfFoxPro::CurrencyText(std::int64_t value, int decimals) {
+    const bool negative = value < 0;
+    // The magnitude as unsigned, so that the smallest value keeps its digits.
+    const std::uint64_t magnitude =
+        negative ? std::uint64_t{0} - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+    std::wstring digits = std::to_wstring(magnitude);
+    const std::size_t places = static_cast<std::size_t>(decimals < 0 ? 0 : decimals);
+    std::wstring text = negative ? L"-" : L"";
+    if (digits.size() < places) {
+        text += L"0." + std::wstring(places - digits.size(), L'0') + digits;
+    } else {
+        text += digits.substr(0, digits.size() - places) + L"." + digits.substr(digits.size() - places);
+    }
+    return text;
+}
+
+std::wstring dbfFoxPro::DoubleText(double value) {
+    if (!std::isnan(value)) {
+        const int needed = std::snprintf(nullptr, 0, "%lf", value);
+        if (needed > 0) {
+            std::string text(static_cast<std::size_t>(needed) + 1, '\0');
+            std::snprintf(text.data(), text.size(), "%lf", value);
+            text.resize(static_cast<std::size_t>(needed));
+            const double back = std::strtod(text.c_str(), nullptr);
+            if (std::bit_cast<std::uint64_t>(back) == std::bit_cast<std::uint64_t>(value)) {
+                return Widen(text);
+            }
+        }
+    }
+    char shortest[64];
+    const auto result = std::to_chars(shortest, shortest + sizeof(shortest), value);
+    return Widen(std::string(shortest, result.ptr));
+}
+
+std::wstring dbfFoxPro::GetFieldText(int record, int field, int shiftStartRecord, int shiftBytes) {
+    FieldBytes f;
+    if (!ReadFieldBytes(record, field, shiftStartRecord, shiftBytes, f)) {
+        return L"";
+    }
+    const unsigned char* bytes = f.bytes.data();
+    const std::size_t length = f.descriptor.length;
+    switch (f.descriptor.type) {
+    case 'D': {
+        const std::wstring date = TrimWhiteSpace(EightBitText(bytes, length));
+        return date.empty() ? date : FormatDateDMY(date);
+    }
+    case 'T':
+        return DateTimeText(
+            static_cast<std::uint32_t>(LittleEndianUnsigned(bytes, length, 4)),
+            static_cast<std::uint32_t>(LittleEndianUnsigned(bytes + 4, length < 4 ? 0 : length - 4, 4)));
+    case 'Y':
+        return CurrencyText(LittleEndianSigned(bytes, length, 8), f.descriptor.decimalCount);
+    case 'I':
+        return std::to_wstring(static_cast<std::int32_t>(LittleEndianSigned(bytes, length, 4)));
+    case 'F':
+        return TrimWhiteSpace(EightBitText(bytes, length));
+    case 'M':
+        return ReadFptMemoText(MemoBlockNumber(bytes, length));
+    case 'B':
+        return DoubleText(std::bit_cast<double>(LittleEndianUnsigned(bytes, length, 8)));
+    case 'Q': {
+        std::wstring text;
+        for (std::size_t k = 0; k < length; ++k) {
+            text += std::to_wstring(bytes[k]);
+        }
+        return text;
+    }
+    case 'G':
+    case 'P':
+        // The block number, which the writers read back to copy the block.
+        return std::to_wstring(MemoBlockNumber(bytes, length));
+    case 'C':
+        return TrimWhiteSpace(EightBitText(bytes, length));
+    default:
+        return EightBitText(bytes, length);
+    }
+}
+
+std::wstring dbfFoxPro::GetSqlFieldType(int field) {
+    static constexpr SqlTypeName kNames[] = {
+        {'B', L"Double"},    {'C', L"Character"}, {'D', L"date"},    {'F', L"Numeric"},  {'G', L"General"},
+        {'I', L"Integer"},   {'L', L"Logical"},   {'M', L"Memo"},    {'N', L"Numeric"},  {'P', L"Picture"},
+        {'Q', L"Varbinary"}, {'T', L"DateTime"},  {'V', L"Varchar"}, {'Y', L"Currency"},
+    };
+    return SqlFieldTypeFrom(field, kNames);
+}

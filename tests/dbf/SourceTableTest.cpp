@@ -1,0 +1,242 @@
+#include "dbf/SourceTable.h"
+#include "dbf/dbFoxBASE.h"
+#include "dbf/dbfFoxPro.h"
+#include "platform/ApplicationState.h"
+#include "platform/File.h"
+#include "support/DbfBuilder.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+using testsupport::DbfBuilder;
+using testsupport::PutLe16;
+using testsupport::PutLe32;
+using testsupport::TempDir;
+
+namespace {
+
+DbfBuilder ThreeFields(std::uint8_t version = 0x03) {
+    DbfBuilder b(version);
+    b.WithBacklink(version == 0x30 || version == 0x31 || version == 0x32);
+    b.AddField("NAME", 'C', 10).AddField("WHEN", 'D', 8).AddField("OK", 'L', 1);
+    b.AddRecord({"Ann", "20140315", "T"}).AddRecord({"Bob", "20150101", "F"});
+    return b;
+}
+
+// Offset of the end mark in a table built by DbfBuilder.
+std::size_t EndMark(int fields) {
+    return 32 + 32 * static_cast<std::size_t>(fields);
+}
+
+class SourceTables : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_state.Install();
+        m_state.SetProcessRunning(1);
+    }
+
+    SourceTable& Open(const std::string& bytes, const char* name = "t.dbf") {
+        m_table = std::make_unique<SourceTable>();
+        EXPECT_TRUE(m_table->CreateReader(m_dir.Write(name, bytes)));
+        return *m_table;
+    }
+
+    // The texts of every field of every record the structure promises.
+    static std::vector<std::vector<std::wstring>> Texts(DbfBaseClass& reader) {
+        std::vector<std::vector<std::wstring>> rows;
+        for (int r = 0; r < reader.m_nRecordCount; ++r) {
+            rows.emplace_back();
+            for (int f = 0; f < static_cast<int>(reader.m_fields.size()); ++f) {
+                rows.back().push_back(reader.GetFieldText(r, f));
+            }
+        }
+        return rows;
+    }
+
+    platform::ApplicationState m_state;
+    TempDir m_dir;
+    std::unique_ptr<SourceTable> m_table;
+};
+
+const std::vector<std::vector<std::wstring>> kThreeFieldTexts = {
+    {L"Ann       ", L"03/15/2014", L"T"},
+    {L"Bob       ", L"01/01/2015", L"F"},
+};
+// The same through the FoxPro reader: trimmed, day first.
+const std::vector<std::vector<std::wstring>> kThreeFieldFoxProTexts = {
+    {L"Ann", L"15/03/2014", L"T"},
+    {L"Bob", L"01/01/2015", L"F"},
+};
+
+} // namespace
+
+TEST_F(SourceTables, StructureFromHeaderOrEndMark) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool read;
+        int fieldCount, headerLength, recordLength, recordCount;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"healthy", ThreeFields().Bytes(), true, 3, 129, 20, 2});
+
+    DbfBuilder length13;
+    length13.AddField("NAME", 'C', 10)
+        .AddField("WHEN", 'D', 8)
+        .AddField("OK", 'L', 1)
+        .AddField("CODE", 'C', 13);
+    length13.AddRecord({"Ann", "20140315", "T", "x"}).AddRecord({"Bob", "20150101", "F", "y"});
+    cases.push_back({"a field of length 13", length13.Bytes(), true, 4, 161, 33, 2});
+
+    DbfBuilder day13 = ThreeFields();
+    day13.lastUpdate[2] = 13;
+    cases.push_back({"last updated on the 13th", day13.Bytes(), true, 3, 129, 20, 2});
+
+    for (char mark : {'\x0A', '\x00'}) {
+        std::string noMark = ThreeFields().Bytes();
+        noMark[EndMark(3)] = mark;
+        cases.push_back({"no end mark: the header length counts the fields", noMark, true, 3, 129, 20, 2});
+    }
+    std::string vfpNoMark = ThreeFields(0x30).Bytes();
+    vfpNoMark[EndMark(3)] = 0x0A;
+    cases.push_back({"no end mark, Visual FoxPro backlink", vfpNoMark, true, 3, 392, 20, 2});
+
+    DbfBuilder noCount = ThreeFields();
+    noCount.recordCountOverride = 0;
+    cases.push_back(
+        {"damaged header: records start after the end mark", noCount.Bytes(), true, 3, 129, 20, 2});
+
+    DbfBuilder vfpNoCount = ThreeFields(0x30);
+    vfpNoCount.recordLengthOverride = 0;
+    cases.push_back({"damaged header with the backlink area", vfpNoCount.Bytes(), true, 3, 392, 20, 2});
+
+    std::string damagedNoMark = noCount.Bytes();
+    damagedNoMark[EndMark(3)] = 0x0A;
+    cases.push_back({"damaged header and no end mark", damagedNoMark, false, -1, 4090, 0, 0});
+
+    DbfBuilder noFields;
+    noFields.AddRecord({});
+    cases.push_back({"no fields", noFields.Bytes(), false, 0, 33, 1, 1});
+
+    for (const Case& c : cases) {
+        SourceTable& table = Open(c.bytes);
+        EXPECT_EQ(table.ReadTableStructure(), c.read) << c.what;
+        DbfBaseClass& reader = *table.m_pReader;
+        EXPECT_EQ(reader.m_nFieldCount, c.fieldCount) << c.what;
+        EXPECT_EQ(reader.m_nHeaderLength, c.headerLength) << c.what;
+        EXPECT_EQ(reader.m_nRecordLength, c.recordLength) << c.what;
+        EXPECT_EQ(reader.m_nRecordCount, c.recordCount) << c.what;
+        if (c.read) {
+            auto texts = Texts(reader);
+            for (auto& row : texts) {
+                row.resize(3);
+            }
+            const bool foxPro = c.bytes[0] == 0x30;
+            EXPECT_EQ(texts, foxPro ? kThreeFieldFoxProTexts : kThreeFieldTexts) << c.what;
+        }
+    }
+}
+
+TEST_F(SourceTables, DescriptorsOfUnknownTypeKeepTheirPlace) {
+    DbfBuilder table;
+    table.AddField("NAME", 'C', 10).AddField("BLOB", 'W', 6).AddField("CITY", 'C', 5);
+    table.AddRecord({"Ann", "xxxxxx", "Oslo"});
+    SourceTable& source = Open(table.Bytes());
+    ASSERT_TRUE(source.ReadTableStructure());
+    DbfBaseClass& reader = *source.m_pReader;
+    ASSERT_EQ(reader.m_fields.size(), 3u);
+    EXPECT_EQ(reader.m_fields[1].NameText(), L"FIELD_1");
+    EXPECT_EQ(reader.m_fields[1].length, 6);
+    EXPECT_EQ(reader.m_fields[1].type, 'W');
+    EXPECT_EQ(reader.m_nRecordLength, 22);
+    EXPECT_EQ(reader.GetFieldText(0, 2), L"Oslo ");
+}
+
+TEST_F(SourceTables, DescriptorReadingFailures) {
+    struct Case {
+        const char* what;
+        DbfBuilder table;
+        std::size_t kept;
+    };
+    DbfBuilder allUnknown;
+    allUnknown.AddField("A", 'W', 4).AddField("B", '7', 4).AddRecord({});
+    DbfBuilder emptyName;
+    emptyName.AddField("A", 'C', 4).AddField("", 'C', 4).AddField("C", 'C', 4).AddRecord({});
+    for (const auto& [what, table, kept] :
+         {Case{"no accepted type", allUnknown, 2}, Case{"an empty name", emptyName, 1}}) {
+        SourceTable& source = Open(table.Bytes());
+        EXPECT_FALSE(source.ReadTableStructure()) << what;
+        EXPECT_EQ(source.m_pReader->m_fields.size(), kept) << what;
+    }
+    SourceTable& source = Open(ThreeFields().Bytes());
+    for (int count : {0, -1, 1000}) {
+        source.m_pReader->m_nFieldCount = count;
+        EXPECT_FALSE(source.ReadFieldDescriptors()) << count;
+        EXPECT_TRUE(source.m_pReader->m_fields.empty()) << count;
+    }
+}
+
+TEST_F(SourceTables, ADestroyedStructureIsReadFromASchemaTable) {
+    const std::wstring schema = m_dir.Write("schema.dbf", ThreeFields().Bytes());
+    std::string destroyed = ThreeFields().Bytes();
+    std::fill(destroyed.begin() + 4, destroyed.begin() + 129, '\0');
+    SourceTable& source = Open(destroyed);
+    ASSERT_FALSE(source.ReadTableStructure());
+    ASSERT_TRUE(source.LoadSchemaFromFile(schema));
+    EXPECT_EQ(source.m_pReader->m_nFieldCount, 3);
+    EXPECT_EQ(source.m_pReader->m_nRecordCount, 2);
+    EXPECT_EQ(Texts(*source.m_pReader), kThreeFieldTexts);
+    EXPECT_EQ(source.m_header.recordCount, 0); // the tree keeps the source's own header
+
+    DbfBuilder day13 = ThreeFields();
+    day13.lastUpdate[2] = 13;
+    EXPECT_TRUE(source.LoadSchemaFromFile(m_dir.Write("day13.dbf", day13.Bytes())));
+
+    EXPECT_FALSE(source.LoadSchemaFromFile(source.GetSourcePath())); // held open by the reader
+    EXPECT_FALSE(source.LoadSchemaFromFile(m_dir.File("missing.dbf")));
+    DbfBuilder implausible = ThreeFields();
+    implausible.recordCountOverride = 0;
+    EXPECT_FALSE(source.LoadSchemaFromFile(m_dir.Write("implausible.dbf", implausible.Bytes())));
+    std::string noMark = ThreeFields().Bytes();
+    noMark[EndMark(3)] = 0x0A;
+    EXPECT_FALSE(source.LoadSchemaFromFile(m_dir.Write("nomark.dbf", noMark)));
+}
+
+TEST_F(SourceTables, TheVersionByteChoosesTheReader) {
+    for (int version : {0x30, 0x31, 0x32, 0xF5, 0x03, 0x83, 0x8B, 0x00, 0xFB}) {
+        DbfBuilder table(static_cast<std::uint8_t>(version));
+        table.AddField("A", 'C', 1).AddRecord({"x"});
+        SourceTable& source = Open(table.Bytes());
+        const bool foxPro = dynamic_cast<dbfFoxPro*>(source.m_pReader.get()) != nullptr;
+        EXPECT_EQ(foxPro, version == 0x30 || version == 0x31 || version == 0x32 || version == 0xF5)
+            << version;
+        EXPECT_TRUE(source.m_bHeaderRead);
+        EXPECT_EQ(source.m_pReader->GetSourcePath(), m_dir.File("t.dbf"));
+    }
+}
+
+TEST_F(SourceTables, CreateReaderReplacesTheReaderAndReportsAnUnreadableFile) {
+    std::vector<int> cleared;
+    SourceTable source([&](int oldFieldCount) { cleared.push_back(oldFieldCount); });
+    ASSERT_TRUE(source.CreateReader(m_dir.Write("a.dbf", ThreeFields(0x30).Bytes())));
+    ASSERT_TRUE(source.ReadTableStructure());
+    EXPECT_TRUE(cleared.empty());
+
+    EXPECT_FALSE(source.CreateReader(m_dir.File("missing.dbf")));
+    EXPECT_FALSE(source.m_bHeaderRead);
+    EXPECT_EQ(cleared, std::vector<int>{3});
+    EXPECT_NE(dynamic_cast<dbFoxBASE*>(source.m_pReader.get()), nullptr);
+    EXPECT_FALSE(source.m_pReader->m_file.IsOpen());
+
+    // A file shorter than a header keeps nothing of the previous table's.
+    ASSERT_TRUE(source.CreateReader(m_dir.Write("a.dbf", ThreeFields(0x30).Bytes())));
+    ASSERT_TRUE(source.CreateReader(m_dir.Write("short.dbf", std::string("\x03\x7C", 2))));
+    EXPECT_EQ(source.m_header.version, 0x03);
+    EXPECT_EQ(source.m_header.recordCount, 0);
+    EXPECT_EQ(source.m_header.headerLength, 0);
+    EXPECT_FALSE(source.ReadTableStructure());
+
+    // The reader holds the table open: nobody else can open it meanwhile.
+    platform::File other;
+    EXPECT_FALSE(other.Open(m_dir.File("short.dbf")));
+}
