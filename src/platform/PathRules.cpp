@@ -145,4 +145,20 @@ std::optional<std::wstring> FindFileIgnoringExtensionCase(const std::wstring& pa
     return found;
 }
 
+bool PathExists(const std::wstring& path) {
+    if (path.empty()) {
+        return false;
+    }
+    std::error_code ec;
+    return std::filesystem::exists(std::filesystem::path(ToNativePath(path)), ec);
+}
+
+bool IsDirectory(const std::wstring& path) {
+    if (path.empty()) {
+        return false;
+    }
+    std::error_code ec;
+    return std::filesystem::is_directory(std::filesystem::path(ToNativePath(path)), ec);
+}
+
 } // namespace platform

@@ -23,4 +23,9 @@ std::wstring FromNativePath(const std::string& native);
 // extension (the part after the last '.'), else nothing.
 std::optional<std::wstring> FindFileIgnoringExtensionCase(const std::wstring& path);
 
+// Whether anything (file or folder) exists at the path; false for "".
+bool PathExists(const std::wstring& path);
+// Whether the path names a folder (a link to a folder counts).
+bool IsDirectory(const std::wstring& path);
+
 } // namespace platform

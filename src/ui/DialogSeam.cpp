@@ -4,6 +4,7 @@
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
+#include <wx/utils.h>
 
 #include <utility>
 
@@ -87,6 +88,25 @@ int CDialogSeam::ShowModal(wxDialog& dialog) {
         return answer.id;
     }
     return dialog.ShowModal();
+}
+
+bool CDialogSeam::OpenDocument(const wxString& path) {
+    return Launch(Kind::OpenDocument, path, [](const wxString& p) { return wxLaunchDefaultApplication(p); });
+}
+
+bool CDialogSeam::OpenWebPage(const wxString& address) {
+    return Launch(Kind::OpenWebPage, address, [](const wxString& a) { return wxLaunchDefaultBrowser(a); });
+}
+
+bool CDialogSeam::Launch(Kind kind, const wxString& path, bool (*start)(const wxString&)) {
+    Request request;
+    request.kind = kind;
+    request.path = path;
+    Answer answer;
+    if (Answered(request, answer)) {
+        return answer.id != 0;
+    }
+    return start(path);
 }
 
 CDialogSeam::Responder CDialogSeam::SetResponder(Responder responder) {

@@ -8,12 +8,14 @@ class wxDialog;
 class wxWindow;
 
 // The one road by which the program asks the user anything: message boxes,
-// file and folder pickers and its own modal dialogs. Normally each call shows
-// the real wx dialog. A responder, when one is installed, answers instead and
-// nothing is shown: the tests answer every dialog this way, so none can hang.
+// file and folder pickers and its own modal dialogs; and by which it hands a
+// document or a web page to the desktop. Normally each call shows the real wx
+// dialog or starts the desktop's handler. A responder, when one is installed,
+// answers instead and nothing is shown or started: the tests answer every
+// dialog this way, so none can hang.
 class CDialogSeam {
 public:
-    enum class Kind { Message, OpenFile, SaveFile, Folder, Modal };
+    enum class Kind { Message, OpenFile, SaveFile, Folder, Modal, OpenDocument, OpenWebPage };
 
     // What the program is about to ask.
     struct Request {
@@ -21,7 +23,7 @@ public:
         wxString text;    // message text, or the picker's prompt
         wxString caption; // message caption, or the modal dialog's title
         long style = 0;   // wxMessageBox / wxFileDialog / wxDirDialog style bits
-        wxString path;    // the picker's starting path (folder or file)
+        wxString path;    // the picker's starting path (folder or file); the document or page
         wxString wildcard;
         wxDialog* dialog = nullptr; // Kind::Modal: the dialog, built and filled
     };
@@ -48,7 +50,15 @@ public:
                           wxString& path);
     // Runs a modal dialog of the program's own and returns its end id.
     static int ShowModal(wxDialog& dialog);
+    // Opens a file with the desktop's default application for it, or a web
+    // address with the default browser; false when no handler could start.
+    // (A responder's answer: any id but 0 means started.)
+    static bool OpenDocument(const wxString& path);
+    static bool OpenWebPage(const wxString& address);
 
     // Installs a responder (an empty one removes it); returns the previous.
     static Responder SetResponder(Responder responder);
+
+private:
+    static bool Launch(Kind kind, const wxString& path, bool (*start)(const wxString&));
 };

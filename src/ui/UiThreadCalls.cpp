@@ -10,21 +10,23 @@ std::intptr_t CUiThreadCalls::Call(std::function<std::intptr_t()> work) {
     auto pending = std::make_shared<Pending>();
     std::future<std::intptr_t> result = pending->result.get_future();
     {
+        // Queued under the lock: once Cancel has run (the handler may be gone
+        // right after it), nothing reaches the handler any more.
         std::lock_guard lock(m_mutex);
         if (m_bCancelled) {
             return 0;
         }
         m_pending.insert(pending);
-    }
-    m_handler.CallAfter([this, pending, work = std::move(work)] {
-        {
-            std::lock_guard lock(m_mutex);
-            if (pending->finished) {
-                return; // cancelled while queued
+        m_handler.CallAfter([this, pending, work = std::move(work)] {
+            {
+                std::lock_guard lock(m_mutex);
+                if (pending->finished) {
+                    return; // cancelled while queued
+                }
             }
-        }
-        Finish(pending, work());
-    });
+            Finish(pending, work());
+        });
+    }
     return result.get();
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/checkbox.h>
 #include <wx/evtloop.h>
 #include <wx/stopwatch.h>
 #include <wx/utils.h>
@@ -27,6 +28,18 @@ void Pump(int ms) {
     PumpUntil([] { return false; }, ms);
 }
 
+void Click(wxControl* control) {
+    wxEventType type = wxEVT_BUTTON;
+    if (auto* box = dynamic_cast<wxCheckBox*>(control)) {
+        box->SetValue(!box->GetValue());
+        type = wxEVT_CHECKBOX;
+    }
+    wxCommandEvent event(type, control->GetId());
+    event.SetEventObject(control);
+    event.SetInt(type == wxEVT_CHECKBOX ? static_cast<wxCheckBox*>(control)->GetValue() : 0);
+    control->ProcessWindowEvent(event);
+}
+
 CDialogSeam::Answer RefuseUnexpectedDialog(const CDialogSeam::Request& request) {
     ADD_FAILURE() << "unexpected dialog: \"" << request.text.utf8_str().data() << "\" / \""
                   << request.caption.utf8_str().data() << "\"";
@@ -37,7 +50,7 @@ CDialogSeam::Answer RefuseUnexpectedDialog(const CDialogSeam::Request& request) 
 
 DialogScript::DialogScript() {
     m_previous = CDialogSeam::SetResponder([this](const CDialogSeam::Request& request) {
-        asked.push_back({request.kind, request.text, request.caption, request.style});
+        asked.push_back({request.kind, request.text, request.caption, request.style, request.path});
         if (m_script.empty()) {
             return RefuseUnexpectedDialog(request);
         }

@@ -2,6 +2,8 @@
 
 #include "ui/DialogSeam.h"
 
+#include <wx/control.h>
+
 #include <deque>
 #include <functional>
 #include <vector>
@@ -14,12 +16,17 @@ bool PumpUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
 // Runs the event loop for a while.
 void Pump(int ms = 50);
 
+// Presses a button (or ticks a check box) the way a click does: its event
+// goes through the control's handlers, enabled or not.
+void Click(wxControl* control);
+
 // What one program dialog was asked, kept after the dialog is gone.
 struct AskedDialog {
     CDialogSeam::Kind kind;
     wxString text;
     wxString caption;
     long style;
+    wxString path; // a picker's starting path; the document or page opened
 };
 
 // Answers the program's dialogs during one test, in the order they come. A
