@@ -25,6 +25,12 @@ TABLE_CUT = 12 * 1024
 MEMO_CUT = 12 * 1024
 HEADER_CUT = 8 * 1024
 TEXT_CUT = 512
+VALUE_SEEDS = 3000
+
+# Column type words per type letter, as the writers' CREATE TABLE texts use them.
+TYPE_WORDS = {"C": "Character({length})", "N": "Numeric({length},{decimals})", "F": "Float({length},{decimals})",
+              "D": "Date", "T": "DateTime", "L": "Logical", "M": "Memo", "G": "General", "P": "Picture",
+              "I": "Integer", "Y": "Currency", "B": "Double", "V": "Varchar({length})"}
 
 
 def tables(fixtures):
@@ -54,6 +60,45 @@ def code_page_index(table):
     return CODE_PAGES.index(page) if page in CODE_PAGES else 0
 
 
+def field_descriptors(head):
+    """(name, type letter, length, decimals) of each descriptor before the end mark."""
+    fields = []
+    for offset in range(32, len(head) - 31, 32):
+        if head[offset] == 0x0D:
+            break
+        raw = head[offset:offset + 32]
+        name = raw[:11].split(b"\0")[0].decode("latin-1")
+        fields.append((name, chr(raw[11]), raw[16], raw[17]))
+    return fields
+
+
+def statements(path, head):
+    title = os.path.splitext(os.path.basename(path))[0]
+    columns = []
+    for name, letter, length, decimals in field_descriptors(head):
+        word = TYPE_WORDS.get(letter, "Memo").format(length=length, decimals=decimals)
+        columns.append(f"[{name}] {word}")
+    texts = [f"SELECT * FROM [{title}]",
+             f"select * into [dBase 5.0;DATABASE=/tmp/{title} out].[{title}] from [{title}]"]
+    if columns:
+        texts.append(f"Create TABLE  [{title}](" + ",".join(columns) + ")")
+    return [t.encode("utf-8") for t in texts]
+
+
+def values(path):
+    try:
+        with open(os.path.splitext(path)[0] + ".expected.json", encoding="utf-8") as f:
+            records = json.load(f).get("records") or []
+    except (OSError, ValueError):
+        return []
+    found = []
+    for record in records[:20]:
+        for value in record.get("values", []):
+            if isinstance(value, str) and len(value) < 64:
+                found.append(value.encode("utf-8"))
+    return found
+
+
 def read(path, cut):
     with open(path, "rb") as f:
         return f.read(cut)
@@ -65,7 +110,8 @@ def packed(page_index, table, memo):
 
 def main():
     fixtures, out = sys.argv[1], sys.argv[2]
-    kinds = {"header": set(), "codepage": set(), "table": set()}
+    kinds = {"header": set(), "codepage": set(), "table": set(), "sql": set(), "value_text": set()}
+    value_texts = set()
     for path in tables(fixtures):
         head = read(path, max(TABLE_CUT, HEADER_CUT))
         page = code_page_index(path)
@@ -73,11 +119,16 @@ def main():
         memo_path = memo_beside(path)
         memo = read(memo_path, MEMO_CUT) if memo_path else b""
         kinds["table"].add(packed(page, head[:TABLE_CUT], memo))
+        kinds["sql"].update(statements(path, head))
+        value_texts.update(values(path))
         if len(head) >= 12:
             data_start = struct.unpack_from("<H", head, 8)[0]
             text = head[data_start:data_start + TEXT_CUT]
             if text:
                 kinds["codepage"].add(bytes([page]) + text)
+    # Byte 0 of a value text input: width 20, and 0 or 6 decimals.
+    for text in sorted(value_texts)[:VALUE_SEEDS]:
+        kinds["value_text"].update({b"\x13" + text, b"\x53" + text})
     for kind, inputs in kinds.items():
         folder = os.path.join(out, kind)
         shutil.rmtree(folder, ignore_errors=True)
