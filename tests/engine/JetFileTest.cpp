@@ -1,12 +1,11 @@
+#include "DaoErrorOf.h"
 #include "MdbReaders.h"
 
 #include "engine/EngineErrors.h"
 #include "engine/jet/JetFile.h"
 #include "support/TempDir.h"
 
-#include <algorithm>
 #include <cmath>
-#include <functional>
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -17,19 +16,14 @@ using engine::jet::JetFile;
 using engine::jet::JetType;
 using testsupport::TempDir;
 namespace dao = engine::dao;
+using enginetest::DaoErrorOf;
+using enginetest::ExpectReadBack;
+using enginetest::NamedRow;
+using enginetest::Native;
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-struct NamedRow {
-    const char* name;
-    std::vector<JetCell> cells;
-};
-
-std::string Native(const std::wstring& path) {
-    return enginetest::Utf8(path);
-}
 
 Bytes Pattern(std::size_t size) {
     Bytes bytes(size);
@@ -46,41 +40,6 @@ std::wstring Cyrillic(std::size_t count) {
         text.push_back(static_cast<wchar_t>(0x0430 + i % 32));
     }
     return text;
-}
-
-// Reads the table back with both readers and compares every cell.
-void ExpectReadBack(const std::wstring& path, const std::string& table, const std::vector<JetColumn>& columns,
-                    const std::vector<NamedRow>& rows, std::vector<std::string> tables = {}) {
-    // Every user table of the file, in the order they were created.
-    if (tables.empty()) {
-        tables = {table};
-    }
-    const enginetest::MdbReaderTable js = enginetest::ReadWithMdbReader(Native(path), table);
-    ASSERT_EQ(js.exitCode, 0) << js.errors;
-    EXPECT_EQ(js.errors, "");
-    std::string names;
-    for (const std::string& name : tables) {
-        names += (names.empty() ? "[\"" : ",\"") + name + "\"";
-    }
-    EXPECT_EQ(js.tables, names + "]");
-    EXPECT_EQ(js.rowCount, static_cast<long>(rows.size()));
-    ASSERT_EQ(js.rows.size(), rows.size());
-
-    const enginetest::MdbToolsTable tools = enginetest::ReadWithMdbTools(Native(path), table);
-    EXPECT_EQ(tools.errors, "");
-    EXPECT_EQ(tools.tables, tables);
-    ASSERT_EQ(tools.rows.size(), rows.size());
-
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-        SCOPED_TRACE(rows[r].name);
-        ASSERT_EQ(js.rows[r].size(), columns.size());
-        ASSERT_EQ(tools.rows[r].size(), columns.size());
-        for (std::size_t c = 0; c < columns.size(); ++c) {
-            SCOPED_TRACE(enginetest::Utf8(columns[c].name));
-            EXPECT_EQ(js.rows[r][c], enginetest::MdbReaderText(columns[c], rows[r].cells[c]));
-            EXPECT_EQ(enginetest::CompareWithMdbTools(columns[c], rows[r].cells[c], tools.rows[r][c]), "");
-        }
-    }
 }
 
 const std::vector<JetColumn> kEveryType = {
@@ -111,16 +70,6 @@ std::vector<JetCell> Row(std::int64_t id, JetCell shortText, JetCell wide, JetCe
 }
 
 const JetCell kNull = std::monostate{};
-
-// The DAO error number the call raises; 0 when it raises none.
-long DaoErrorOf(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const DaoError& e) {
-        return e.Code();
-    }
-    return 0;
-}
 
 } // namespace
 

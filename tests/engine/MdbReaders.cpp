@@ -2,6 +2,8 @@
 
 #include "support/Process.h"
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -114,6 +116,10 @@ std::string Diff(const std::string& expected, const std::string& field) {
 }
 
 } // namespace
+
+std::string Native(const std::wstring& path) {
+    return Utf8(path);
+}
 
 std::string Utf8(const std::wstring& text) {
     std::string out;
@@ -284,6 +290,39 @@ std::string CompareWithMdbTools(const JetColumn& column, const JetCell& cell, co
     }
     default:
         return Diff(std::to_string(std::get<std::int64_t>(cell)), field);
+    }
+}
+
+void ExpectReadBack(const std::wstring& path, const std::string& table, const std::vector<JetColumn>& columns,
+                    const std::vector<NamedRow>& rows, std::vector<std::string> tables) {
+    if (tables.empty()) {
+        tables = {table};
+    }
+    const MdbReaderTable js = ReadWithMdbReader(Native(path), table);
+    ASSERT_EQ(js.exitCode, 0) << js.errors;
+    EXPECT_EQ(js.errors, "");
+    std::string names;
+    for (const std::string& name : tables) {
+        names += (names.empty() ? "[\"" : ",\"") + name + "\"";
+    }
+    EXPECT_EQ(js.tables, names + "]");
+    EXPECT_EQ(js.rowCount, static_cast<long>(rows.size()));
+    ASSERT_EQ(js.rows.size(), rows.size());
+
+    const MdbToolsTable tools = ReadWithMdbTools(Native(path), table);
+    EXPECT_EQ(tools.errors, "");
+    EXPECT_EQ(tools.tables, tables);
+    ASSERT_EQ(tools.rows.size(), rows.size());
+
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        SCOPED_TRACE(rows[r].name);
+        ASSERT_EQ(js.rows[r].size(), columns.size());
+        ASSERT_EQ(tools.rows[r].size(), columns.size());
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            SCOPED_TRACE(Utf8(columns[c].name));
+            EXPECT_EQ(js.rows[r][c], MdbReaderText(columns[c], rows[r].cells[c]));
+            EXPECT_EQ(CompareWithMdbTools(columns[c], rows[r].cells[c], tools.rows[r][c]), "");
+        }
     }
 }
 

@@ -44,5 +44,18 @@ std::string CompareWithMdbTools(const engine::jet::JetColumn& column, const engi
                                 const std::string& field);
 
 std::string Utf8(const std::wstring& text);
+std::string Native(const std::wstring& path);
+
+struct NamedRow {
+    const char* name;
+    std::vector<engine::jet::JetCell> cells;
+};
+
+// Reads the table back with both readers and compares every cell with the
+// rows written; `tables` lists every user table of the file in the order
+// they were created (the table alone when empty).
+void ExpectReadBack(const std::wstring& path, const std::string& table,
+                    const std::vector<engine::jet::JetColumn>& columns, const std::vector<NamedRow>& rows,
+                    std::vector<std::string> tables = {});
 
 } // namespace enginetest
