@@ -3,6 +3,7 @@
 #include "BlockCache.h"
 #include "DbfFieldDescriptor.h"
 #include "DbfHeader.h"
+#include "SaveResult.h"
 #include "platform/File.h"
 #include "platform/NotifyTarget.h"
 
@@ -55,6 +56,42 @@ public:
     static std::wstring CleanJetName(std::wstring name);
     // Releases a buffer from malloc; false for a null pointer.
     static bool FreeBuffer(void* buffer);
+
+    // What the writers name and create (each loop over the fields stops at
+    // the field count, at the descriptors held, and when the
+    // process-running flag is cleared).
+    //
+    // The column name of each field in the tables the writers make, in field
+    // order: the field's name through CleanJetName. A name that comes out
+    // empty becomes "Field_" and the field's index; a name that would repeat
+    // an earlier one (letter case aside, as cut to the 10 bytes a DBF column
+    // name holds) or the system column _NullFlags gets "_2", "_3", ... in
+    // place of its end, so that every table can be created.
+    std::vector<std::wstring> GetColumnNames();
+    // "Create TABLE  [name](" then "[column] type" per field, separated by
+    // commas, then ")": the table name as given, the column types of the
+    // reader's GetSqlFieldType; a "Numeric" column carries the field's length
+    // and decimals, "Numeric(length,decimals)", so that no digit is lost.
+    std::wstring BuildCreateTableSql(std::wstring tableName);
+    // The same text with the Access column types of GetAccessFieldType.
+    std::wstring BuildMdbCreateTableSql(std::wstring tableName);
+    // The Access column type of a field: B "double", C "text", D "date",
+    // F "Number", G "OleObject", I "double", L "YesNO", M "Memo", N "Number",
+    // O "double", P "OleObject", T "date", Y "CURRENCY"; "Memo" for every
+    // other letter (the column then takes the field's text; the letter is
+    // left as it is). "" for an index that names no descriptor.
+    std::wstring GetAccessFieldType(int field);
+    // The Access database's path in folder: the file name of the path the
+    // reader was opened on, upper-cased (ASCII letters), with every ".DBF" in
+    // it replaced by ".MDB", or ".MDB" appended when it holds none.
+    std::wstring GetMdbPath(std::wstring folder) const;
+    // The path with "R" in front of its file name; a path ending in a
+    // separator is returned as it is.
+    static std::wstring GetPrefixedPath(std::wstring path);
+
+    // How the last save ended (see SaveResult).
+    const SaveResult& GetLastSaveResult() const { return m_lastSave; }
+    SaveResult& LastSaveResult() { return m_lastSave; }
 
     // Opens the source table in m_file (read-only, exclusive) and the memo
     // file beside it, and remembers the path. Everything derived from the
@@ -128,7 +165,11 @@ protected:
     std::wstring SqlFieldTypeFrom(int field, std::span<const SqlTypeName> names);
 
 private:
+    // The CREATE TABLE text with the column type that typeOf gives per field.
+    template <typename TypeOf> std::wstring CreateTableText(const std::wstring& tableName, TypeOf typeOf);
+
     std::wstring m_strSourcePath;
+    SaveResult m_lastSave;
     BlockCache m_cache{m_file, 64 * 1024, 16};
     std::mutex m_layoutMutex;
     std::vector<std::int64_t> m_fieldOffsets; // offset of each field in the record, and the total

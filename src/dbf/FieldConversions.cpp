@@ -55,25 +55,40 @@ std::wstring TrimWhiteSpace(const std::wstring& text) {
     return text.substr(first, last - first);
 }
 
-std::int32_t ParseDecimalNumber(const unsigned char* bytes, std::size_t length) {
+namespace {
+
+// The C library's reading of a leading decimal integer, on bytes or wide
+// characters: white space, an optional sign, digits; clamped to 32 bits.
+template <typename Char> std::int32_t ParseLeadingInteger(const Char* text, std::size_t length) {
+    const auto at = [&](std::size_t k) { return static_cast<std::uint32_t>(text[k]); };
     std::size_t i = 0;
-    while (i < length && bytes[i] != 0 && IsCSpace(bytes[i])) {
+    while (i < length && at(i) != 0 && at(i) < 0x80 && IsCSpace(static_cast<unsigned char>(at(i)))) {
         ++i;
     }
     bool negative = false;
-    if (i < length && (bytes[i] == '+' || bytes[i] == '-')) {
-        negative = bytes[i] == '-';
+    if (i < length && (at(i) == '+' || at(i) == '-')) {
+        negative = at(i) == '-';
         ++i;
     }
     constexpr std::int64_t kLimit = std::numeric_limits<std::int32_t>::max();
     std::int64_t value = 0;
-    for (; i < length && bytes[i] >= '0' && bytes[i] <= '9'; ++i) {
-        value = std::min<std::int64_t>(value * 10 + (bytes[i] - '0'), kLimit + 1);
+    for (; i < length && at(i) >= '0' && at(i) <= '9'; ++i) {
+        value = std::min<std::int64_t>(value * 10 + (at(i) - '0'), kLimit + 1);
     }
     if (negative) {
         return static_cast<std::int32_t>(-value);
     }
     return static_cast<std::int32_t>(std::min(value, kLimit));
+}
+
+} // namespace
+
+std::int32_t ParseDecimalNumber(const unsigned char* bytes, std::size_t length) {
+    return ParseLeadingInteger(bytes, length);
+}
+
+std::int32_t ParseDecimalNumber(std::wstring_view text) {
+    return ParseLeadingInteger(text.data(), text.size());
 }
 
 std::uint64_t LittleEndianUnsigned(const unsigned char* bytes, std::size_t length, std::size_t width) {

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // Conversions of a field's raw bytes that both field readers share.
 
@@ -19,6 +20,9 @@ std::wstring TrimWhiteSpace(const std::wstring& text);
 // other byte (the bytes end at the first zero byte or at length); 0 without
 // digits; a value beyond the signed 32-bit range gives the nearest end of it.
 std::int32_t ParseDecimalNumber(const unsigned char* bytes, std::size_t length);
+// The same on text (the block number that a General or Picture field's text
+// holds).
+std::int32_t ParseDecimalNumber(std::wstring_view text);
 
 // A little-endian signed integer from the first `width` bytes of a field of
 // `length` bytes; bytes the field does not have count as zero.

@@ -2,6 +2,7 @@
 
 #include "DbfBaseClass.h"
 #include "DbtMemoFile.h"
+#include "MemoBlockBuffer.h"
 
 #include <cstdint>
 #include <string>
@@ -23,6 +24,20 @@ public:
     std::wstring ReadDbtMemoText(std::int32_t block);
     // The .DBT file beside the table, opened with the table.
     DbtMemoFile& GetDbtMemoFile() { return m_dbtMemo; }
+
+    // The raw bytes of the .DBT block whose number blockText holds (its
+    // leading integer, 0 without one), read through the open memo file. The
+    // block's bytes 4-7 hold its length (little-endian, counting the 8 bytes
+    // at the block's start; bytes 0-3 are not looked at): returns that length
+    // less 8, with a buffer of the stored length + 2 bytes, the data followed
+    // by ten zero bytes. 0 with a
+    // null buffer for a block number of 0 or below, a missing memo file, a
+    // block starting at or past its end, a stored length below 8, not below
+    // the file's length or of 100 MiB or more, or memory that cannot be had.
+    std::int64_t ReadDbtMemoBlock(const std::wstring& blockText, MemoBlockBuffer& buffer);
+
+    bool SaveAsDbf(std::wstring sourcePath) override;
+    bool SaveAsMdb(std::wstring sourcePath, std::wstring unused) override;
 
 protected:
     void AttachMemoFile(const std::wstring& tablePath) override;

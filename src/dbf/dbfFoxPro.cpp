@@ -1,6 +1,7 @@
 #include "dbfFoxPro.h"
 
 #include "FieldConversions.h"
+#include "TableWriters.h"
 
 #include <bit>
 #include <charconv>
@@ -8,7 +9,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -179,4 +182,29 @@ std::wstring dbfFoxPro::GetSqlFieldType(int field) {
         {'Q', L"Varbinary"}, {'T', L"DateTime"},  {'V', L"Varchar"}, {'Y', L"Currency"},
     };
     return SqlFieldTypeFrom(field, kNames);
+}
+
+std::int64_t dbfFoxPro::ReadFptMemoBlock(const std::wstring& blockText, MemoBlockBuffer& buffer) {
+    buffer.Reset();
+    try {
+        const std::optional<FptMemoFile::Block> block = m_fptMemo.LocateBlock(ParseDecimalNumber(blockText));
+        if (!block) {
+            return 0;
+        }
+        const auto length = static_cast<std::size_t>(block->dataLength);
+        buffer.Allocate(length + 1);
+        m_fptMemo.Read(block->dataOffset, buffer.Data(), length);
+        return block->dataLength;
+    } catch (const std::exception&) {
+        buffer.Reset(); // an unreadable memo file or no memory: no block
+        return 0;
+    }
+}
+
+bool dbfFoxPro::SaveAsDbf(std::wstring) {
+    return SaveThroughTableWriters(*this, SaveTarget::Dbf);
+}
+
+bool dbfFoxPro::SaveAsMdb(std::wstring, std::wstring) {
+    return SaveThroughTableWriters(*this, SaveTarget::Mdb);
 }

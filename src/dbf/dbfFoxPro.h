@@ -2,10 +2,10 @@
 
 #include "DbfBaseClass.h"
 #include "FptMemoFile.h"
+#include "MemoBlockBuffer.h"
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 // The reader of FoxPro-family tables (version bytes 0x30, 0x31, 0x32, 0xF5):
 // field texts with FoxPro's binary types (DateTime, Currency, Integer,
@@ -37,11 +37,17 @@ public:
     // The .FPT file beside the table, opened with the table.
     FptMemoFile& GetFptMemoFile() { return m_fptMemo; }
 
-    // Kept for the Visual FoxPro table writer, one record at a time.
-    std::vector<std::wstring> m_fieldNames;
-    std::vector<std::wstring> m_rowValues;
-    std::vector<std::wstring> m_rowTexts;
-    std::vector<std::int32_t> m_pFieldIndexes;
+    // The raw bytes of the .FPT block whose number blockText holds (its
+    // leading integer, 0 without one), read through the open memo file: the
+    // block's data length, with a buffer of that many bytes plus one zero
+    // byte. 0 with a null buffer when the memo file is missing, the block
+    // lies outside it, its stored length is below 0 or not below the file's
+    // length, or the memory cannot be had. Data running past the end of the
+    // file read as zeros and count all the same.
+    std::int64_t ReadFptMemoBlock(const std::wstring& blockText, MemoBlockBuffer& buffer);
+
+    bool SaveAsDbf(std::wstring sourcePath) override;
+    bool SaveAsMdb(std::wstring sourcePath, std::wstring unused) override;
 
 protected:
     void AttachMemoFile(const std::wstring& tablePath) override;
