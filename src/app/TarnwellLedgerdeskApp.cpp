@@ -1,10 +1,15 @@
 #include "TarnwellLedgerdeskApp.h"
 
-#include "ui/MainFrame.h"
 #include "platform/CodePage.h"
+#include "ui/MainFrame.h"
+#include "ui/ProductSettings.h"
 #include "ui/ProductTexts.h"
 
 #include <wx/config.h>
+#include <wx/gdicmn.h>
+#include <wx/log.h>
+
+#include <csignal>
 
 CTarnwellLedgerdeskApp::CTarnwellLedgerdeskApp() {
     m_state.Install();
@@ -12,17 +17,31 @@ CTarnwellLedgerdeskApp::CTarnwellLedgerdeskApp() {
 }
 
 bool CTarnwellLedgerdeskApp::OnInit() {
-    // The code page that field bytes are read with: the locale's default
-    // unless the settings name another.
-    wxConfig settings(L"TarnwellDBFDemov3.0");
+    // wx's own complaints go to the terminal, never into a message box.
+    delete wxLog::SetActiveTarget(new wxLogStderr());
+    // Ended by the system, the program still saves its settings and frees
+    // its single-instance lock.
+    SetSignalHandler(SIGTERM, [](int) { wxTheApp->ExitMainLoop(); });
+
+    // The settings; the code page that field bytes are read with is the
+    // locale's default unless the settings name another.
+    wxConfigBase::Set(new wxConfig(kSettingsKey));
     long codePage = 0;
-    if (settings.Read(L"CodePage", &codePage)) {
+    if (wxConfigBase::Get()->Read(L"CodePage", &codePage)) {
         platform::CodePage::SetProcessCodePage(static_cast<int>(codePage));
+    }
+
+    m_singleInstance = std::make_unique<CSingleInstanceMutex>();
+    if (m_singleInstance->RefuseIfAnotherInstanceRunning()) {
+        return false;
     }
 
     auto* frame = new CMainFrame();
     SetTopWindow(frame);
+    // Without a window manager Maximize does nothing: fill the screen first.
+    frame->SetSize(wxGetClientDisplayRect());
     frame->Show();
+    frame->Update();
     frame->Maximize();
     return true;
 }

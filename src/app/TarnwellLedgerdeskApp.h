@@ -1,11 +1,15 @@
 #pragma once
 
+#include "SingleInstanceMutex.h"
 #include "platform/ApplicationState.h"
 
 #include <wx/app.h>
 
+#include <memory>
+
 // The application object: owns the state the whole program shares (the
-// paths and the process-running flag) and starts the main window.
+// paths and the process-running flag), keeps one copy running per user and
+// starts the main window.
 class CTarnwellLedgerdeskApp : public wxApp {
 public:
     CTarnwellLedgerdeskApp();
@@ -13,8 +17,9 @@ public:
     bool OnInit() override;
 
     platform::ApplicationState m_state;
-    unsigned m_nAppLook = 0;
-    bool m_bHiColorIcons = true;
+
+private:
+    std::unique_ptr<CSingleInstanceMutex> m_singleInstance;
 };
 
 wxDECLARE_APP(CTarnwellLedgerdeskApp);

@@ -1,41 +1,111 @@
 #include "MainFrame.h"
 
 #include "CaptionBar.h"
+#include "CommandIds.h"
 #include "DialogSeam.h"
+#include "FileView.h"
 #include "OutputWnd.h"
 #include "ProductTexts.h"
+#include "ProgramImages.h"
+#include "RecordListCtrl.h"
 #include "RibbonStatusBarCls.h"
+#include "TarnAboutDlg.h"
+#include "TarnwellLedgerdeskView.h"
+#include "dbf/VersionNames.h"
 #include "platform/ApplicationState.h"
 #include "platform/CodePage.h"
 #include "platform/Messages.h"
 
+#include <wx/accel.h>
+#include <wx/config.h>
+#include <wx/filedlg.h>
 #include <wx/listctrl.h>
+#include <wx/ribbon/bar.h>
+#include <wx/ribbon/buttonbar.h>
+#include <wx/ribbon/page.h>
+#include <wx/ribbon/panel.h>
 #include <wx/sizer.h>
+#include <wx/splash.h>
 #include <wx/timer.h>
+#include <wx/treectrl.h>
+#include <wx/utils.h>
 
 namespace {
 
 // A timer with this id on the frame makes the progress bar cycle.
 constexpr int kProgressCycleTimerId = 1000;
 
+// The ribbon's buttons, in their order.
+struct RibbonButton {
+    int id;
+    const wchar_t* text;
+    const wchar_t* tooltip;
+};
+constexpr RibbonButton kRibbonButtons[] = {
+    {ID_RECOVER_OPEN, L"Open", L"Select DBF file to recover."},
+    {ID_RECOVER_STOP, L"Stop", L"Stop the process."},
+    {ID_RECOVER_SAVE, L"Save", L"Select folders to save data."},
+    {ID_SHIFT_LEFT, L"Left", L"Shift the records one byte to the left."},
+    {ID_SHIFT_RIGHT, L"Right", L"Shift the records one byte to the right."},
+    {ID_HELP_FILE, L"Help", L"Help for Tarnwell DBF Repair."},
+    {ID_SHOW_ABOUT, L"About", L"About Tarnwell DBF Repair."},
+};
+
+constexpr const wchar_t* kApplicationLookKey = L"ApplicationLook";
+
 } // namespace
 
-CMainFrame::CMainFrame(bool /*showSplash*/) : wxFrame(nullptr, wxID_ANY, kProductTitle) {
+CMainFrame::CMainFrame(bool showSplash) : wxFrame(nullptr, wxID_ANY, kProductTitle) {
+    SetIcon(CProgramImages::ProgramIcon());
+    m_fntCaption = wxFont(wxFontInfo(wxSize(0, 16)).FaceName(L"Arial"));
+    if (wxConfigBase* settings = wxConfigBase::Get()) {
+        m_nAppLook = static_cast<int>(settings->ReadLong(kApplicationLookKey, kDefaultApplicationLook));
+    } else {
+        m_nAppLook = kDefaultApplicationLook;
+    }
+    platform::theAppState().SetProcessRunning(0);
+
+    if (showSplash) {
+        ShowSplash();
+    }
+    OnApplicationLook(m_nAppLook);
+    SetSizer(new wxBoxSizer(wxVERTICAL));
+    CreateRibbon();
+
     m_wndStatusBar = new CRibbonStatusBarCls(this);
     SetStatusBar(m_wndStatusBar);
 
     m_wndDockHost = new wxPanel(this);
     m_dockManager.SetManagedWindow(m_wndDockHost);
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    SetSizer(sizer);
     CreateDockingPanes();
     CreateCaptionBar();
-    sizer->Add(m_wndDockHost, 1, wxEXPAND);
+    GetSizer()->Add(m_wndDockHost, 1, wxEXPAND);
 
+    m_pFileTree = GetFileTree();
     m_wndStatusBar->ShowProgress(false);
     m_pOutputList = GetOutputList();
+    m_pRecordList = GetRecordList();
 
     Bind(wxEVT_TIMER, &CMainFrame::OnTimer, this, kProgressCycleTimerId);
+    Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateRecoverStop, this, ID_RECOVER_STOP);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent& event) { OnApplicationLook(event.GetId()); },
+        ID_VIEW_APPLOOK_FIRST, ID_VIEW_APPLOOK_LAST);
+    Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateApplicationLook, this, ID_VIEW_APPLOOK_FIRST,
+         ID_VIEW_APPLOOK_LAST);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { OnViewCaptionBar(); }, ID_VIEW_CAPTION_BAR);
+    Bind(wxEVT_MENU, &CMainFrame::OnShowAbout, this, ID_SHOW_ABOUT);
+    Bind(wxEVT_MENU, &CMainFrame::OnFileNew, this, wxID_NEW);
+    Bind(wxEVT_MENU, &CMainFrame::OnFileOpen, this, wxID_OPEN);
+    Bind(wxEVT_MENU, &CMainFrame::OnFileSave, this, wxID_SAVE);
+    wxAcceleratorEntry keys[] = {
+        {wxACCEL_CTRL, 'N', wxID_NEW},
+        {wxACCEL_CTRL, 'O', wxID_OPEN},
+        {wxACCEL_CTRL, 'S', wxID_SAVE},
+    };
+    SetAcceleratorTable(wxAcceleratorTable(3, keys));
+    Layout();
 }
 
 CMainFrame::~CMainFrame() {
@@ -43,26 +113,161 @@ CMainFrame::~CMainFrame() {
     m_dockManager.UnInit();
 }
 
+void CMainFrame::ShowSplash() {
+    // It closes and deletes itself after two seconds.
+    new wxSplashScreen(CProgramImages::Splash(), wxSPLASH_CENTRE_ON_SCREEN | wxSPLASH_TIMEOUT, 2000, this,
+                       wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                       wxBORDER_SIMPLE | wxFRAME_NO_TASKBAR | wxSTAY_ON_TOP);
+}
+
+void CMainFrame::CreateRibbon() {
+    m_wndRibbonBar = new wxRibbonBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                     wxRIBBON_BAR_FLOW_HORIZONTAL | wxRIBBON_BAR_SHOW_PAGE_LABELS |
+                                         wxRIBBON_BAR_ALWAYS_SHOW_TABS);
+    auto* page = new wxRibbonPage(m_wndRibbonBar, wxID_ANY, kProductName);
+    auto* panel = new wxRibbonPanel(page, wxID_ANY, wxEmptyString, CProgramImages::PanelIcon(),
+                                    wxDefaultPosition, wxDefaultSize, wxRIBBON_PANEL_NO_AUTO_MINIMISE);
+    m_wndRibbonButtons = new wxRibbonButtonBar(panel);
+    m_wndRibbonButtons->SetShowToolTipsForDisabled(true);
+    for (const RibbonButton& button : kRibbonButtons) {
+        m_wndRibbonButtons->AddButton(button.id, button.text, CProgramImages::RibbonButton(button.id),
+                                      wxString(button.tooltip), wxRIBBON_BUTTON_NORMAL);
+    }
+    // A click on a button is the frame's command of the same id.
+    m_wndRibbonButtons->Bind(wxEVT_RIBBONBUTTONBAR_CLICKED, [this](wxRibbonButtonBarEvent& event) {
+        wxCommandEvent command(wxEVT_MENU, event.GetId());
+        command.SetEventObject(this);
+        ProcessWindowEvent(command);
+    });
+    m_wndRibbonBar->Realize();
+    GetSizer()->Add(m_wndRibbonBar, 0, wxEXPAND);
+}
+
 bool CMainFrame::CreateDockingPanes() {
+    auto* fileView = new CFileView(m_wndDockHost);
+    m_dockManager.AddPane(fileView, wxAuiPaneInfo()
+                                        .Name(L"structure")
+                                        .Caption(L"DBF Database Objects")
+                                        .Left()
+                                        .Gripper(false)
+                                        .CloseButton(false)
+                                        .LeftDockable(true)
+                                        .RightDockable(false)
+                                        .TopDockable(false)
+                                        .BottomDockable(false)
+                                        .BestSize(200, 200)
+                                        .MinSize(200, 100));
     auto* output = new COutputWnd(m_wndDockHost);
-    m_dockManager.AddPane(
-        output,
-        wxAuiPaneInfo().Name(L"output").Caption(L" ").Bottom().CloseButton(false).BestSize(100, 100).MinSize(
-            100, 100));
+    m_dockManager.AddPane(output, wxAuiPaneInfo()
+                                      .Name(L"output")
+                                      .Caption(L" ")
+                                      .Bottom()
+                                      .Gripper(false)
+                                      .CloseButton(false)
+                                      .BestSize(100, 100)
+                                      .MinSize(100, 100));
+    auto* view = new CTarnwellLedgerdeskView(m_wndDockHost);
+    m_dockManager.AddPane(view, wxAuiPaneInfo().Name(L"records").CenterPane());
+    SetDockingPaneIcons();
     m_dockManager.Update();
     return true;
+}
+
+void CMainFrame::SetDockingPaneIcons() {
+    m_dockManager.GetPane(L"output").Icon(CProgramImages::LogPane());
 }
 
 bool CMainFrame::CreateCaptionBar() {
     m_wndCaptionBar = new CCaptionBar(this);
     GetSizer()->Add(m_wndCaptionBar, 0, wxEXPAND);
     Send(platform::WM_SET_CAPTION_TEXT, 0, 0, kProductName);
-    m_wndCaptionBar->SetTextFont(wxFont(wxFontInfo(wxSize(0, 16)).FaceName(L"Arial")));
+    m_wndCaptionBar->SetTextFont(m_fntCaption);
+    OnViewCaptionBar();
     return true;
+}
+
+void CMainFrame::OnViewCaptionBar() {
+    m_wndCaptionBar->Show();
+    Layout();
+}
+
+void CMainFrame::OnApplicationLook(int id) {
+    wxBusyCursor wait;
+    m_nAppLook = id;
+    Refresh();
+    if (wxConfigBase* settings = wxConfigBase::Get()) {
+        settings->Write(kApplicationLookKey, static_cast<long>(id));
+        settings->Flush();
+    }
+}
+
+void CMainFrame::OnUpdateApplicationLook(wxUpdateUIEvent& event) {
+    event.Check(event.GetId() == m_nAppLook);
+}
+
+void CMainFrame::OnUpdateRecoverStop(wxUpdateUIEvent& event) {
+    event.Enable(platform::theAppState().IsProcessRunning() != 0);
+}
+
+void CMainFrame::OnShowAbout(wxCommandEvent&) {
+    CTarnAboutDlg about;
+    CDialogSeam::ShowModal(about);
+}
+
+void CMainFrame::OnFileNew(wxCommandEvent&) {
+    m_document.OnNewDocument();
+}
+
+void CMainFrame::OnFileOpen(wxCommandEvent&) {
+    wxString path;
+    if (CDialogSeam::PickFile(this, L"Open", wxEmptyString, L"All Files (*.*)|*",
+                              wxFD_OPEN | wxFD_FILE_MUST_EXIST, path) == wxID_OK) {
+        m_document.OnOpenDocument(path.ToStdWstring());
+    }
+}
+
+void CMainFrame::OnFileSave(wxCommandEvent&) {
+    // Always asks for the name: the file opened as the document is never
+    // replaced by an empty one without the user choosing it here.
+    wxString path;
+    if (CDialogSeam::PickFile(this, L"Save As", m_document.GetPathName(), L"All Files (*.*)|*",
+                              wxFD_SAVE | wxFD_OVERWRITE_PROMPT, path) == wxID_OK) {
+        m_document.OnSaveDocument(path.ToStdWstring());
+    }
+}
+
+wxTreeCtrl* CMainFrame::GetFileTree() const {
+    return m_pFileView != nullptr ? m_pFileView->GetFileTree() : nullptr;
 }
 
 wxListCtrl* CMainFrame::GetOutputList() const {
     return m_pOutputWnd != nullptr ? m_pOutputWnd->GetOutputList() : nullptr;
+}
+
+CRecordListCtrl* CMainFrame::GetRecordList() const {
+    return m_pRecordView != nullptr ? m_pRecordView->GetRecordList() : nullptr;
+}
+
+void CMainFrame::ClearRecordList(int columnCount) {
+    if (columnCount == 0 || columnCount >= 1024 || m_pRecordList == nullptr) {
+        return;
+    }
+    m_pRecordList->DeleteAllRows();
+    for (int i = 0; i < columnCount && m_pRecordList->GetColumnCount() > 0; ++i) {
+        m_pRecordList->DeleteColumn(0);
+    }
+}
+
+void CMainFrame::PostRecordRows(std::vector<RecordRow> rows) {
+    if (wxThread::IsMain()) {
+        m_pRecordList->AppendRows(rows);
+        return;
+    }
+    CallAfter([this, rows = std::move(rows)] { m_pRecordList->AppendRows(rows); });
+}
+
+std::wstring CMainFrame::GetVersionText(int version) {
+    return ::GetVersionText(version);
 }
 
 std::intptr_t CMainFrame::Send(unsigned message, std::uintptr_t wParam, std::intptr_t lParam,

@@ -1,25 +1,40 @@
 #pragma once
 
+#include "RecordRow.h"
+#include "TarnwellLedgerdeskDoc.h"
 #include "UiThreadCalls.h"
 #include "platform/NotifyTarget.h"
 
 #include <wx/aui/framemanager.h>
+#include <wx/font.h>
 #include <wx/frame.h>
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class wxListCtrl;
 class wxPanel;
+class wxRibbonBar;
+class wxRibbonButtonBar;
 class wxTimerEvent;
+class wxTreeCtrl;
+class wxUpdateUIEvent;
 class CCaptionBar;
+class CFileView;
 class COutputWnd;
+class CRecordListCtrl;
 class CRibbonStatusBarCls;
+class CTarnwellLedgerdeskView;
 
-// The program's main window: the caption bar, the status bar with its
-// progress bar and the docking panes. It is the target of the program's
-// messages (platform/Messages.h): Send may be called from any thread; the
-// handler always runs on the UI thread, and a worker waits for its result.
+// The program's main window: the ribbon with its seven commands, the caption
+// bar, the structure pane on the left, the log pane at the bottom, the
+// records view in the middle and the status bar with its progress bar.
+//
+// It is the target of the program's messages (platform/Messages.h): Send may
+// be called from any thread; the handler always runs on the UI thread, and a
+// worker waits for its result. Ribbon buttons arrive as menu commands with
+// their ids (CommandIds.h), so handlers bind to wxEVT_MENU.
 class CMainFrame : public wxFrame, public platform::NotifyTarget {
 public:
     // The splash window shows while the program starts; tests leave it out.
@@ -29,19 +44,48 @@ public:
     std::intptr_t Send(unsigned message, std::uintptr_t wParam, std::intptr_t lParam,
                        const std::wstring& text = std::wstring()) override;
 
-    // The panes register themselves when they are created.
+    // The panes and the view register themselves when they are created.
+    void SetFileView(CFileView* pane) { m_pFileView = pane; }
     void SetOutputWnd(COutputWnd* pane) { m_pOutputWnd = pane; }
+    void SetRecordView(CTarnwellLedgerdeskView* view) { m_pRecordView = view; }
+    CFileView* GetFileView() const { return m_pFileView; }
     COutputWnd* GetOutputWnd() const { return m_pOutputWnd; }
-    // The log list; null before the log pane exists.
+    CTarnwellLedgerdeskView* GetRecordView() const { return m_pRecordView; }
+    // The controls inside them; null while their pane or view does not exist.
+    wxTreeCtrl* GetFileTree() const;
     wxListCtrl* GetOutputList() const;
+    CRecordListCtrl* GetRecordList() const;
 
+    wxRibbonBar* GetRibbonBar() const { return m_wndRibbonBar; }
+    wxRibbonButtonBar* GetRibbonButtons() const { return m_wndRibbonButtons; }
     CRibbonStatusBarCls* GetStatusBarCls() const { return m_wndStatusBar; }
     CCaptionBar* GetCaptionBar() const { return m_wndCaptionBar; }
     wxAuiManager& GetDockManager() { return m_dockManager; }
+    CTarnwellLedgerdeskDoc& GetDocument() { return m_document; }
 
+    // Removes every row and then up to columnCount columns from the front of
+    // the records list; a count of 0 or of 1024 and more does nothing at all.
+    void ClearRecordList(int columnCount);
+    // Adds rows to the records list from any thread; a worker's batches are
+    // queued to the UI thread in the order they come.
+    void PostRecordRows(std::vector<RecordRow> rows);
+
+    // The window look (commands 210 to 218): kept, applied and written to the
+    // settings as "ApplicationLook". Every look shows the same style.
+    void OnApplicationLook(int id);
+    // Shows the caption bar; it is never hidden.
+    void OnViewCaptionBar();
+
+    // The display name of a table version byte.
+    static std::wstring GetVersionText(int version);
+
+    // The look in effect (read from the settings at construction).
+    int m_nAppLook = 0;
     // The text shown on the caption bar and the last log line appended.
     std::wstring m_strCaptionText;
     std::wstring m_strLogLine;
+    // The cumulative shift of the Left and Right commands.
+    std::int32_t m_nShift = 0;
 
 private:
     std::intptr_t HandleMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam,
@@ -53,15 +97,32 @@ private:
     std::intptr_t OnSetCaptionText(const std::wstring& text);
     std::intptr_t OnAppendLog(const std::wstring& text);
     void OnTimer(wxTimerEvent& event);
+    void OnUpdateRecoverStop(wxUpdateUIEvent& event);
+    void OnUpdateApplicationLook(wxUpdateUIEvent& event);
+    void OnShowAbout(wxCommandEvent& event);
+    void OnFileNew(wxCommandEvent& event);
+    void OnFileOpen(wxCommandEvent& event);
+    void OnFileSave(wxCommandEvent& event);
 
+    void ShowSplash();
+    void CreateRibbon();
     bool CreateDockingPanes();
+    void SetDockingPaneIcons();
     bool CreateCaptionBar();
 
+    wxRibbonBar* m_wndRibbonBar = nullptr;
+    wxRibbonButtonBar* m_wndRibbonButtons = nullptr;
     CRibbonStatusBarCls* m_wndStatusBar = nullptr;
+    wxFont m_fntCaption;
     CCaptionBar* m_wndCaptionBar = nullptr;
     wxPanel* m_wndDockHost = nullptr;
     wxAuiManager m_dockManager;
+    CFileView* m_pFileView = nullptr;
     COutputWnd* m_pOutputWnd = nullptr;
+    CTarnwellLedgerdeskView* m_pRecordView = nullptr;
+    wxTreeCtrl* m_pFileTree = nullptr;
+    CRecordListCtrl* m_pRecordList = nullptr;
     wxListCtrl* m_pOutputList = nullptr;
+    CTarnwellLedgerdeskDoc m_document;
     CUiThreadCalls m_calls{*this};
 };

@@ -1,5 +1,8 @@
 #include "GuiTestSupport.h"
 
+#include "platform/ApplicationState.h"
+#include "ui/MainFrame.h"
+
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/checkbox.h>
@@ -46,6 +49,22 @@ CDialogSeam::Answer RefuseUnexpectedDialog(const CDialogSeam::Request& request) 
     CDialogSeam::Answer answer;
     answer.id = request.kind == CDialogSeam::Kind::Message ? wxCANCEL : wxID_CANCEL;
     return answer;
+}
+
+void ShownMainWindow::SetUp() {
+    platform::theAppState().SetProcessRunning(0);
+    frame = new CMainFrame(false);
+    frame->SetPosition(wxPoint(0, 0));
+    frame->SetSize(1200, 800);
+    frame->Show();
+    frame->Raise();
+    Pump(150);
+}
+
+void ShownMainWindow::TearDown() {
+    frame->Destroy();
+    Pump();
+    platform::theAppState().SetProcessRunning(0);
 }
 
 DialogScript::DialogScript() {

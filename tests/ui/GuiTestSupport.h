@@ -2,11 +2,14 @@
 
 #include "ui/DialogSeam.h"
 
+#include <gtest/gtest.h>
 #include <wx/control.h>
 
 #include <deque>
 #include <functional>
 #include <vector>
+
+class CMainFrame;
 
 namespace guitest {
 
@@ -51,6 +54,16 @@ public:
 private:
     std::deque<Handler> m_script;
     CDialogSeam::Responder m_previous;
+};
+
+// A main window (without the splash) shown at the top left of the display
+// for one test, with the process-running flag clear, and destroyed after it.
+class ShownMainWindow : public testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    CMainFrame* frame = nullptr;
 };
 
 // The responder that is in place outside a script: any dialog fails the test.

@@ -3,7 +3,10 @@
 #include "platform/CodePage.h"
 #include "platform/Messages.h"
 #include "ui/CaptionBar.h"
+#include "ui/FileView.h"
 #include "ui/MainFrame.h"
+#include "ui/OutputWnd.h"
+#include "ui/RecordListCtrl.h"
 #include "ui/RibbonStatusBarCls.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +14,7 @@
 #include <wx/gauge.h>
 #include <wx/listctrl.h>
 #include <wx/timer.h>
+#include <wx/treectrl.h>
 
 #include <atomic>
 #include <functional>
@@ -20,30 +24,32 @@ namespace {
 
 using namespace platform;
 
-// A main window shown for one test and destroyed after it.
-class MainWindow : public testing::Test {
+class MainWindow : public guitest::ShownMainWindow {
 protected:
-    void SetUp() override {
-        theAppState().SetProcessRunning(0);
-        frame = new CMainFrame(false);
-        frame->SetSize(1200, 800);
-        frame->Show();
-        guitest::Pump();
-    }
-    void TearDown() override {
-        frame->Destroy();
-        guitest::Pump();
-        theAppState().SetProcessRunning(0);
-    }
-
     wxListCtrl& Log() { return *frame->GetOutputList(); }
     CRibbonStatusBarCls& Status() { return *frame->GetStatusBarCls(); }
-
-    CMainFrame* frame = nullptr;
 };
 
 TEST_F(MainWindow, StartsWithTheProductTitleCaptionAndHiddenProgress) {
     EXPECT_EQ(frame->GetTitle(), L"Tarnwell DBF Repair(Demo) v3.0");
+    wxAuiPaneInfo& structure = frame->GetDockManager().GetPane(frame->GetFileView());
+    EXPECT_EQ(structure.caption, L"DBF Database Objects");
+    EXPECT_EQ(structure.dock_direction, wxAUI_DOCK_LEFT);
+    EXPECT_TRUE(structure.IsShown());
+    EXPECT_FALSE(structure.HasCloseButton());
+    wxAuiPaneInfo& log = frame->GetDockManager().GetPane(frame->GetOutputWnd());
+    EXPECT_EQ(log.caption, L" ");
+    EXPECT_EQ(log.dock_direction, wxAUI_DOCK_BOTTOM);
+    EXPECT_TRUE(log.IsShown());
+    EXPECT_GE(frame->GetFileView()->GetSize().GetWidth(), 200);
+    EXPECT_EQ(frame->GetFileTree()->GetCount(), 0u);
+    CRecordListCtrl& records = *frame->GetRecordList();
+    EXPECT_EQ(records.GetItemCount(), 0);
+    ASSERT_EQ(records.GetColumnCount(), 1);
+    EXPECT_EQ(records.GetColumnWidth(0), 1500);
+    EXPECT_TRUE(records.HasFlag(wxLC_HRULES) && records.HasFlag(wxLC_VRULES) &&
+                !records.HasFlag(wxLC_SINGLE_SEL));
+    EXPECT_TRUE(frame->GetCaptionBar()->IsShown());
     EXPECT_EQ(frame->GetCaptionBar()->GetText(), L"Tarnwell DBF Repair");
     EXPECT_EQ(frame->m_strCaptionText, L"Tarnwell DBF Repair");
     EXPECT_FALSE(Status().m_wndProgress->IsShown());

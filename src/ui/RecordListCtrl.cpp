@@ -1,0 +1,76 @@
+#include "RecordListCtrl.h"
+
+CRecordListCtrl::CRecordListCtrl(wxWindow* parent)
+    : wxListCtrl(parent, kId, wxDefaultPosition, wxDefaultSize,
+                 wxLC_REPORT | wxLC_VIRTUAL | wxLC_HRULES | wxLC_VRULES | wxBORDER_NONE) {
+    InsertColumn(0, wxEmptyString, wxLIST_FORMAT_LEFT, 1500); // until a table's columns come
+    wxItemAttr header;
+    header.SetFont(wxFont(wxFontInfo(wxSize(0, 16)).FaceName(L"Arial").Bold()));
+    SetHeaderAttr(header);
+    // The rows are drawn by an inner window (wx's m_mainWin, a wxWindow of a
+    // type wx keeps private), which gets the mouse moves.
+    for (wxWindow* child : GetChildren()) {
+        if (static_cast<const void*>(child) == static_cast<const void*>(m_mainWin)) {
+            child->Bind(wxEVT_MOTION, &CRecordListCtrl::OnHover, this);
+        }
+    }
+    Bind(wxEVT_LIST_ITEM_SELECTED, &CRecordListCtrl::OnSelected, this);
+}
+
+void CRecordListCtrl::SetTextProvider(CRecordRowModel::TextProvider provider) {
+    m_model.SetTextProvider(std::move(provider));
+    Refresh();
+}
+
+void CRecordListCtrl::AppendRows(const std::vector<RecordRow>& rows) {
+    m_model.AppendRows(rows);
+    SyncRowCount();
+}
+
+void CRecordListCtrl::InsertRows(long position, const std::vector<RecordRow>& rows) {
+    m_model.InsertRows(position < 0 ? 0 : static_cast<std::size_t>(position), rows);
+    SyncRowCount();
+}
+
+void CRecordListCtrl::DeleteAllRows() {
+    m_model.Clear();
+    m_nSelectionMark = -1;
+    SyncRowCount();
+}
+
+void CRecordListCtrl::InsertFieldColumn(int index, const wxString& heading) {
+    InsertColumn(index, heading, wxLIST_FORMAT_LEFT, 200);
+}
+
+wxString CRecordListCtrl::OnGetItemText(long item, long column) const {
+    if (item < 0) {
+        return wxString();
+    }
+    return m_model.CellText(static_cast<std::size_t>(item), static_cast<int>(column));
+}
+
+void CRecordListCtrl::OnHover(wxMouseEvent& event) {
+    event.Skip();
+    int flags = 0;
+    const long row = HitTest(event.GetPosition(), flags);
+    if (row < 0 || event.Dragging() || GetItemState(row, wxLIST_STATE_SELECTED) != 0) {
+        return;
+    }
+    // The row under the mouse becomes the selection.
+    for (long selected = GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); selected >= 0;
+         selected = GetNextItem(selected, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED)) {
+        SetItemState(selected, 0, wxLIST_STATE_SELECTED);
+    }
+    SetItemState(row, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
+                 wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+}
+
+void CRecordListCtrl::OnSelected(wxListEvent& event) {
+    event.Skip();
+    m_nSelectionMark = event.GetIndex();
+}
+
+void CRecordListCtrl::SyncRowCount() {
+    SetItemCount(static_cast<long>(m_model.GetRowCount()));
+    Refresh();
+}

@@ -1,0 +1,182 @@
+#include "GuiTestSupport.h"
+#include "platform/Messages.h"
+#include "ui/FileView.h"
+#include "ui/MainFrame.h"
+#include "ui/RecordListCtrl.h"
+
+#include <gtest/gtest.h>
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
+#include <wx/settings.h>
+#include <wx/treectrl.h>
+#include <wx/uiaction.h>
+
+#include <thread>
+
+namespace {
+
+class Panes : public guitest::ShownMainWindow {
+protected:
+    void SetUp() override {
+        ShownMainWindow::SetUp();
+        list = frame->GetRecordList();
+    }
+
+    // Field columns A, B, C and a provider that writes record, field and
+    // shift into each cell.
+    void ShowTable(int rows) {
+        frame->ClearRecordList(list->GetColumnCount());
+        for (int i = 0; i < 3; ++i) {
+            list->InsertFieldColumn(i, wxString(wxUniChar('A' + i)));
+        }
+        list->SetTextProvider([](const RecordRow& row, int field) {
+            return std::to_wstring(row.record) + L"/" + std::to_wstring(field) + L"/" +
+                   std::to_wstring(row.shiftBytes);
+        });
+        std::vector<RecordRow> batch;
+        for (int i = 0; i < rows; ++i) {
+            batch.push_back({i, 0, 0, true});
+        }
+        frame->PostRecordRows(batch);
+    }
+
+    CRecordListCtrl* list = nullptr;
+};
+
+TEST_F(Panes, TheTreeSitsInAOnePixelFrameAtEverySize) {
+    CFileView& pane = *frame->GetFileView();
+    wxTreeCtrl& tree = *frame->GetFileTree();
+    for (int width : {200, 260, 340}) {
+        SCOPED_TRACE(width);
+        pane.SetSize(width, 300);
+        guitest::Pump();
+        wxRect client(pane.GetClientSize());
+        EXPECT_EQ(tree.GetRect(), client.Deflate(1));
+    }
+    // The frame is drawn in the button-shadow colour.
+    pane.Refresh();
+    pane.Update();
+    guitest::Pump(100);
+    wxClientDC dc(&pane);
+    wxColour corner;
+    ASSERT_TRUE(dc.GetPixel(0, 0, &corner));
+    EXPECT_EQ(corner.GetRGB(), wxSystemSettings::GetColour(wxSYS_COLOUR_BTNSHADOW).GetRGB());
+}
+
+TEST_F(Panes, FocusOnTheTreePaneGoesToTheTree) {
+    frame->GetRecordList()->SetFocus();
+    guitest::Pump();
+    frame->GetFileView()->SetFocus();
+    EXPECT_TRUE(guitest::PumpUntil([&] { return wxWindow::FindFocus() == frame->GetFileTree(); }, 2000));
+}
+
+TEST_F(Panes, ARightClickSelectsTheTreeItemAndNothingElse) {
+    wxTreeCtrl& tree = *frame->GetFileTree();
+    const wxTreeItemId root = tree.AddRoot(L"ORDERS", 0, 0);
+    const wxTreeItemId first = tree.AppendItem(root, L"FILE_INFORMATION", 0, 0);
+    const wxTreeItemId second = tree.AppendItem(root, L"COLUMNS", 0, 0);
+    tree.Expand(root);
+    tree.SelectItem(first);
+    guitest::Pump(100);
+    wxRect where;
+    ASSERT_TRUE(tree.GetBoundingRect(second, where, true));
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(tree.ClientToScreen(where.GetPosition() + wxPoint(5, where.height / 2)));
+    guitest::Pump(50);
+    mouse.MouseClick(wxMOUSE_BTN_RIGHT);
+    EXPECT_TRUE(guitest::PumpUntil([&] { return tree.GetSelection() == second; }, 2000));
+    EXPECT_EQ(tree.GetCount(), 3u);
+    EXPECT_EQ(frame->GetOutputList()->GetItemCount(), 0);
+}
+
+TEST_F(Panes, TheRecordsListShowsRowsBatchedFromAWorker) {
+    frame->ClearRecordList(1);
+    for (int i = 0; i < 3; ++i) {
+        list->InsertFieldColumn(i, wxString(wxUniChar('A' + i)));
+    }
+    list->SetTextProvider(
+        [](const RecordRow& row, int field) { return std::to_wstring(row.record * 10 + field); });
+    std::thread worker([this] {
+        for (int batch = 0; batch < 100; ++batch) {
+            std::vector<RecordRow> rows;
+            for (int i = 0; i < 1000; ++i) {
+                rows.push_back({batch * 1000 + i, 0, 0, true});
+            }
+            frame->PostRecordRows(std::move(rows));
+        }
+    });
+    worker.join();
+    EXPECT_TRUE(guitest::PumpUntil([&] { return list->GetItemCount() == 100000; }));
+    ASSERT_EQ(list->GetColumnCount(), 3);
+    EXPECT_EQ(list->GetColumnWidth(1), 200);
+    wxListItem heading;
+    heading.SetMask(wxLIST_MASK_TEXT);
+    ASSERT_TRUE(list->GetColumn(2, heading));
+    EXPECT_EQ(heading.GetText(), L"C");
+    EXPECT_EQ(list->GetItemText(0, 0), L"0");
+    EXPECT_EQ(list->GetItemText(99999, 2), L"999992");
+    list->EnsureVisible(54321);
+    guitest::Pump();
+    EXPECT_EQ(list->GetItemText(54321, 1), L"543211");
+}
+
+TEST_F(Panes, ClearingTheRecordsListRemovesRowsAndLeadingColumns) {
+    struct Case {
+        const char* name;
+        int count;
+        int rowsAfter;
+        int columnsAfter;
+    } const cases[] = {
+        {"no count does nothing", 0, 5, 3},
+        {"1024 or more does nothing", 1024, 5, 3},
+        {"a negative count removes only the rows", -1, 0, 3},
+        {"two of three columns", 2, 0, 1},
+        {"more than there are", 30, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShowTable(5);
+        guitest::Pump();
+        ASSERT_EQ(list->GetColumnCount(), 3);
+        frame->ClearRecordList(c.count);
+        EXPECT_EQ(list->GetItemCount(), c.rowsAfter);
+        EXPECT_EQ(list->GetColumnCount(), c.columnsAfter);
+        if (c.columnsAfter == 1) {
+            wxListItem heading;
+            heading.SetMask(wxLIST_MASK_TEXT);
+            list->GetColumn(0, heading);
+            EXPECT_EQ(heading.GetText(), L"C");
+        }
+    }
+}
+
+TEST_F(Panes, InsertedRowsShowBeforeTheRowsThatWereThere) {
+    ShowTable(6);
+    guitest::Pump();
+    list->InsertRows(2, {{2, 2, -1, false}, {3, 2, -1, false}});
+    ASSERT_EQ(list->GetItemCount(), 8);
+    const wchar_t* firstColumn[] = {L"0/0/0", L"1/0/0", L"2/0/-1", L"3/0/-1",
+                                    L"2/0/0", L"3/0/0", L"4/0/0",  L"5/0/0"};
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(list->GetItemText(i, 0), firstColumn[i]) << "row " << i;
+    }
+}
+
+TEST_F(Panes, TheRowUnderTheMouseBecomesTheSelection) {
+    ShowTable(20);
+    guitest::Pump(100);
+    wxRect row;
+    ASSERT_TRUE(list->GetItemRect(4, row));
+    wxUIActionSimulator mouse;
+    const wxPoint inside = row.GetPosition() + wxPoint(30, row.height / 2);
+    mouse.MouseMove(list->ClientToScreen(inside));
+    guitest::Pump(50);
+    mouse.MouseMove(list->ClientToScreen(inside + wxPoint(4, 0)));
+    EXPECT_TRUE(guitest::PumpUntil([&] { return list->GetSelectedItemCount() == 1; }, 2000));
+    const long selected = list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+    EXPECT_GE(selected, 3);
+    EXPECT_LE(selected, 5);
+    EXPECT_EQ(list->GetSelectionMark(), selected);
+}
+
+} // namespace
