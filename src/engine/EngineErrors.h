@@ -61,6 +61,8 @@ inline constexpr long kNoCurrentRecord = 3021;    // SetFieldValue/Update withou
 inline constexpr long kTableExists = 3010;        // CREATE TABLE of a table that exists
 inline constexpr long kReadOnly = 3027;           // adding rows to a database opened read-only
 inline constexpr long kObjectClosed = 3420;       // the object is no longer open
+inline constexpr long kUnrecognizedFormat = 3343; // a table file the engine cannot add rows to
+inline constexpr long kDiskIoError = 3043;        // the file system refused a write
 } // namespace dao
 
 namespace hresult {
@@ -71,6 +73,7 @@ inline constexpr std::uint32_t kFail = 0x80004005;            // E_FAIL
 inline constexpr std::uint32_t kAccessDenied = 0x80070005;    // E_ACCESSDENIED
 inline constexpr std::uint32_t kItemNotFound = 0x800A0CC1;    // adErrItemNotFound: no column of that name
 inline constexpr std::uint32_t kObjectClosed = 0x800A0E78;    // adErrObjectClosed
+inline constexpr std::uint32_t kNoCurrentRecord = 0x800A0BCD; // adErrNoCurrentRecord
 } // namespace hresult
 
 // Which of the two roles a failure is reported in: the same fault is a

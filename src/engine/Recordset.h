@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EngineErrors.h"
 #include "Value.h"
 
 #include <string>

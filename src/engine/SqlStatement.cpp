@@ -1,5 +1,7 @@
 #include "SqlStatement.h"
 
+#include "AsciiText.h"
+
 namespace engine {
 
 namespace {
@@ -18,10 +20,6 @@ bool IsAsciiDigit(wchar_t c) {
 
 bool IsWordChar(wchar_t c) {
     return IsAsciiLetter(c) || IsAsciiDigit(c) || c == L'_';
-}
-
-wchar_t AsciiLower(wchar_t c) {
-    return (c >= L'A' && c <= L'Z') ? static_cast<wchar_t>(c - L'A' + L'a') : c;
 }
 
 // A cursor over one statement text. Every failure raises SqlError with the

@@ -1,5 +1,7 @@
 #include "ValueText.h"
 
+#include "AsciiText.h"
+
 #include <cerrno>
 #include <clocale>
 #include <cmath>
@@ -20,10 +22,6 @@ bool IsDigit(wchar_t c) {
     return c >= L'0' && c <= L'9';
 }
 
-wchar_t AsciiLower(wchar_t c) {
-    return (c >= L'A' && c <= L'Z') ? static_cast<wchar_t>(c - L'A' + L'a') : c;
-}
-
 std::wstring_view Trim(std::wstring_view text) {
     while (!text.empty() && IsBlankChar(text.front())) {
         text.remove_prefix(1);
@@ -32,18 +30,6 @@ std::wstring_view Trim(std::wstring_view text) {
         text.remove_suffix(1);
     }
     return text;
-}
-
-bool EqualsIgnoringCase(std::wstring_view text, std::wstring_view word) {
-    if (text.size() != word.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (AsciiLower(text[i]) != AsciiLower(word[i])) {
-            return false;
-        }
-    }
-    return true;
 }
 
 // Reads a run of digits into `value`; false when there are fewer than
@@ -169,7 +155,7 @@ std::optional<std::int32_t> ReadTime(std::wstring_view text, std::size_t pos, bo
     }
     SkipBlanks(text, pos);
     const std::wstring_view suffix = text.substr(pos);
-    if (EqualsIgnoringCase(suffix, L"AM") || EqualsIgnoringCase(suffix, L"PM")) {
+    if (EqualsIgnoringAsciiCase(suffix, L"AM") || EqualsIgnoringAsciiCase(suffix, L"PM")) {
         const bool pm = AsciiLower(suffix[0]) == L'p';
         if (hour > 12 || (pm && hour == 0)) {
             return std::nullopt;
@@ -341,10 +327,10 @@ std::optional<double> ParseDouble(std::wstring_view text) {
         negative = word.front() == L'-';
         word.remove_prefix(1);
     }
-    if (EqualsIgnoringCase(word, L"inf") || EqualsIgnoringCase(word, L"infinity")) {
+    if (EqualsIgnoringAsciiCase(word, L"inf") || EqualsIgnoringAsciiCase(word, L"infinity")) {
         return negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
     }
-    if (EqualsIgnoringCase(word, L"nan")) {
+    if (EqualsIgnoringAsciiCase(word, L"nan")) {
         return negative ? -std::numeric_limits<double>::quiet_NaN()
                         : std::numeric_limits<double>::quiet_NaN();
     }
@@ -417,12 +403,12 @@ std::optional<DateTimeValue> ParseDateTime(std::wstring_view text, DateOrder ord
 std::optional<Logical> ParseLogical(std::wstring_view text) {
     text = Trim(text);
     for (std::wstring_view word : {L"1", L"-1", L"T", L"Y", L"true", L"yes"}) {
-        if (EqualsIgnoringCase(text, word)) {
+        if (EqualsIgnoringAsciiCase(text, word)) {
             return Logical::True;
         }
     }
     for (std::wstring_view word : {L"0", L"F", L"N", L"false", L"no"}) {
-        if (EqualsIgnoringCase(text, word)) {
+        if (EqualsIgnoringAsciiCase(text, word)) {
             return Logical::False;
         }
     }
