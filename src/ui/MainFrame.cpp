@@ -96,6 +96,7 @@ CMainFrame::CMainFrame(bool showSplash) : wxFrame(nullptr, wxID_ANY, kProductTit
     Bind(
         wxEVT_MENU, [this](wxCommandEvent&) { OnViewCaptionBar(); }, ID_VIEW_CAPTION_BAR);
     Bind(wxEVT_MENU, &CMainFrame::OnShowAbout, this, ID_SHOW_ABOUT);
+    BindRecoverCommands();
     Bind(wxEVT_MENU, &CMainFrame::OnFileNew, this, wxID_NEW);
     Bind(wxEVT_MENU, &CMainFrame::OnFileOpen, this, wxID_OPEN);
     Bind(wxEVT_MENU, &CMainFrame::OnFileSave, this, wxID_SAVE);
@@ -109,7 +110,11 @@ CMainFrame::CMainFrame(bool showSplash) : wxFrame(nullptr, wxID_ANY, kProductTit
 }
 
 CMainFrame::~CMainFrame() {
+    // Workers still running stop at their next test of the flag; their calls
+    // to this window return at once from here on.
+    platform::theAppState().SetProcessRunning(0);
     m_calls.Cancel();
+    JoinRecoverThreads(true);
     m_dockManager.UnInit();
 }
 

@@ -3,14 +3,20 @@
 #include "RecordRow.h"
 #include "TarnwellLedgerdeskDoc.h"
 #include "UiThreadCalls.h"
+#include "dbf/SourceTable.h"
 #include "platform/NotifyTarget.h"
 
 #include <wx/aui/framemanager.h>
 #include <wx/font.h>
 #include <wx/frame.h>
+#include <wx/treebase.h>
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 class wxListCtrl;
@@ -19,6 +25,7 @@ class wxRibbonBar;
 class wxRibbonButtonBar;
 class wxTimerEvent;
 class wxTreeCtrl;
+class wxCloseEvent;
 class wxUpdateUIEvent;
 class CCaptionBar;
 class CFileView;
@@ -79,6 +86,39 @@ public:
     // The display name of a table version byte.
     static std::wstring GetVersionText(int version);
 
+    // Open (command 313): asks for the table, shows its structure and starts
+    // the worker that lists its records.
+    void OnRecoverOpen();
+    // Adds the field columns to the records list (UI thread).
+    void InsertFieldColumns();
+    // Stop (314): asks, then clears the process-running flag.
+    void OnRecoverStop();
+    // Left (348) and Right (349): move the reading position of the records
+    // from the marked row on by one byte and list up to 50 of them again.
+    void OnShiftLeft();
+    void OnShiftRight();
+    bool ReloadShiftedRecords();
+    // Help (322): the help document beside the executable.
+    void OnHelpFile();
+    // The help document's path: "Tarnwell DBF Repair.chm" in m_strProgramFolder.
+    std::wstring GetHelpFilePath() const;
+
+    // Whether a worker of Open is still at work.
+    bool IsRecoverRunning() const;
+
+    // The reader of the open table; null before the first Open.
+    DbfBaseClass* GetReader() const { return m_table.m_pReader.get(); }
+
+    // The open table: its reader, the copy of its header.
+    SourceTable m_table{[this](int columnCount) { ClearRecordList(columnCount); }};
+    // The three fixed items of the structure tree.
+    wxTreeItemId m_hRootItem;
+    wxTreeItemId m_hColumnsItem;
+    wxTreeItemId m_hFileInfoItem;
+    // Where the program's own files lie (the help document): the
+    // executable's folder.
+    std::wstring m_strProgramFolder;
+
     // The look in effect (read from the settings at construction).
     int m_nAppLook = 0;
     // The text shown on the caption bar and the last log line appended.
@@ -104,6 +144,25 @@ private:
     void OnFileOpen(wxCommandEvent& event);
     void OnFileSave(wxCommandEvent& event);
 
+    // Open's worker and the steps it runs; see MainFrameRecover.cpp.
+    struct RecoverJob {
+        int id = 0;
+        std::wstring path;
+    };
+    struct RecoverThread {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> done;
+    };
+    static unsigned RecoverThreadProc(CMainFrame* frame, RecoverJob job);
+    bool LoadRecords(const RecoverJob& job);
+    std::intptr_t CallForJob(int job, const std::function<std::intptr_t()>& work);
+    void FillStructureTree();
+    void SetRecordTexts();
+    void BindRecoverCommands();
+    void JoinRecoverThreads(bool all);
+    void Shift(int step, const wchar_t* emptyListMessage);
+    void OnCloseWindow(wxCloseEvent& event);
+
     void ShowSplash();
     void CreateRibbon();
     bool CreateDockingPanes();
@@ -125,4 +184,8 @@ private:
     wxListCtrl* m_pOutputList = nullptr;
     CTarnwellLedgerdeskDoc m_document;
     CUiThreadCalls m_calls{*this};
+    // The Open run whose steps may still change the window; a later Open
+    // makes an earlier worker's remaining steps do nothing.
+    int m_nRecoverJob = 0;
+    std::vector<RecoverThread> m_recoverThreads;
 };

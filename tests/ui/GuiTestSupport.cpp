@@ -62,7 +62,9 @@ void ShownMainWindow::SetUp() {
 }
 
 void ShownMainWindow::TearDown() {
-    frame->Destroy();
+    if (frame != nullptr) { // a test may have closed it
+        frame->Destroy();
+    }
     Pump();
     platform::theAppState().SetProcessRunning(0);
 }

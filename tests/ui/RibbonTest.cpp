@@ -83,7 +83,11 @@ TEST_F(Ribbon, StopIsEnabledExactlyWhileARunIsActive) {
 
     platform::theAppState().SetProcessRunning(1);
     guitest::Pump(100);
-    Click(ID_RECOVER_STOP);
+    {
+        guitest::DialogScript dialogs; // Stop asks first
+        dialogs.Then(wxNO);
+        Click(ID_RECOVER_STOP);
+    }
     EXPECT_EQ(commands[ID_RECOVER_STOP], 1);
 
     platform::theAppState().SetProcessRunning(0);
@@ -101,11 +105,15 @@ TEST_F(Ribbon, EveryOtherButtonSendsItsCommandIdleOrBusy) {
                 continue;
             }
             SCOPED_TRACE(button.text);
-            guitest::DialogScript dialogs; // About opens its box
-            if (button.id == ID_SHOW_ABOUT) {
-                dialogs.Then(wxID_OK);
-            }
+            // Whatever a command asks or refuses is answered: only the
+            // command's arrival counts here.
+            CDialogSeam::Responder previous =
+                CDialogSeam::SetResponder([](const CDialogSeam::Request& request) {
+                    return CDialogSeam::Answer{
+                        request.kind == CDialogSeam::Kind::Message ? wxOK : wxID_CANCEL, {}};
+                });
             Click(button.id);
+            CDialogSeam::SetResponder(previous);
             EXPECT_EQ(commands[button.id], running + 1);
         }
     }

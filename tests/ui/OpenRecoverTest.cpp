@@ -1,0 +1,772 @@
+// The Open command end to end on the real main window: the select-file
+// dialog answered through the dialog seam, the structure tree, the records
+// list filled by the worker, the caption and the log; and the commands that
+// work on what Open leaves behind: Stop, Left, Right, Help and closing.
+#include "GuiTestSupport.h"
+#include "platform/ApplicationState.h"
+#include "platform/File.h"
+#include "platform/PathRules.h"
+#include "support/DbfBuilder.h"
+#include "support/TempDir.h"
+#include "ui/CaptionBar.h"
+#include "ui/CommandIds.h"
+#include "ui/MainFrame.h"
+#include "ui/RecordListCtrl.h"
+#include "ui/RibbonStatusBarCls.h"
+#include "ui/TarnFileSettingDlg.h"
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/gauge.h>
+#include <wx/textctrl.h>
+#include <wx/treectrl.h>
+#include <wx/utils.h>
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cwchar>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using guitest::DialogScript;
+using platform::theAppState;
+using testsupport::DbfBuilder;
+
+constexpr const wchar_t* kTitle = L"Tarnwell DBF Repair(Demo) v3.0";
+
+// The key of record i in a numbered table.
+std::wstring Key(long i) {
+    wchar_t key[8];
+    std::swprintf(key, 8, L"R%04ld", i % 10000);
+    return key;
+}
+
+std::string Utf8(const wxString& text) {
+    return std::string(text.utf8_str().data());
+}
+
+// The select-file dialog's answer: these paths, then OK.
+DialogScript::Handler Choose(const std::wstring& table, const std::wstring& schema = std::wstring()) {
+    return [table, schema](const CDialogSeam::Request& request) {
+        auto* dialog = dynamic_cast<CTarnFileSettingDlg*>(request.dialog);
+        if (dialog == nullptr) {
+            ADD_FAILURE() << "expected the select-file dialog, got \"" << Utf8(request.text) << "\"";
+            return CDialogSeam::Answer{wxID_CANCEL, {}};
+        }
+        dialog->m_editDbfPath->ChangeValue(table);
+        if (!schema.empty()) {
+            guitest::Click(dialog->m_chkLoadSchema);
+            dialog->m_editSchemaPath->ChangeValue(schema);
+        }
+        guitest::Click(dialog->m_btnOK);
+        return CDialogSeam::Answer{dialog->GetReturnCode(), {}};
+    };
+}
+
+class OpenCommand : public guitest::ShownMainWindow {
+protected:
+    void SetUp() override {
+        ShownMainWindow::SetUp();
+        list = frame->GetRecordList();
+        tree = frame->GetFileTree();
+    }
+
+    void Command(int id) {
+        wxCommandEvent event(wxEVT_MENU, id);
+        event.SetEventObject(frame);
+        frame->ProcessWindowEvent(event);
+    }
+
+    // Open with the table chosen; returns when the worker has ended.
+    void Open(DialogScript& dialogs, const std::wstring& table) {
+        dialogs.Then(Choose(table));
+        Command(ID_RECOVER_OPEN);
+        WaitForLoad();
+    }
+
+    void WaitForLoad() {
+        ASSERT_TRUE(guitest::PumpUntil([this] { return !frame->IsRecoverRunning(); }, 30000));
+        guitest::Pump(20);
+        EXPECT_EQ(theAppState().IsProcessRunning(), 0);
+    }
+
+    // A table of records "R0000".."R(n-1)" in one C field and a number.
+    std::wstring WriteNumberedTable(const char* name, int records) {
+        DbfBuilder table;
+        table.AddField("KEY", 'C', 5).AddField("NUM", 'N', 4);
+        for (int i = 0; i < records; ++i) {
+            char key[8];
+            std::snprintf(key, sizeof key, "R%04d", i % 10000);
+            table.AddRecord({key, std::to_string(i % 10000)});
+        }
+        return dir.Write(name, table.Bytes());
+    }
+
+    std::vector<std::wstring> LogLines() const {
+        std::vector<std::wstring> lines;
+        wxListCtrl& log = *frame->GetOutputList();
+        for (int i = 0; i < log.GetItemCount(); ++i) {
+            lines.push_back(log.GetItemText(i).ToStdWstring());
+        }
+        return lines;
+    }
+
+    std::wstring Caption() const { return frame->GetCaptionBar()->GetText().ToStdWstring(); }
+
+    // The tree as lines indented two blanks per level, in display order.
+    std::vector<std::wstring> TreeLines() const {
+        std::vector<std::wstring> lines;
+        if (tree->GetRootItem().IsOk()) {
+            AddTreeLines(tree->GetRootItem(), 0, lines);
+        }
+        return lines;
+    }
+    void AddTreeLines(const wxTreeItemId& item, int level, std::vector<std::wstring>& lines) const {
+        lines.push_back(std::wstring(static_cast<std::size_t>(level) * 2, L' ') +
+                        tree->GetItemText(item).ToStdWstring());
+        wxTreeItemIdValue cookie;
+        for (wxTreeItemId child = tree->GetFirstChild(item, cookie); child.IsOk();
+             child = tree->GetNextChild(item, cookie)) {
+            AddTreeLines(child, level + 1, lines);
+        }
+    }
+
+    std::wstring Cell(long row, int column) const { return list->GetItemText(row, column).ToStdWstring(); }
+
+    std::vector<std::wstring> Headings() const {
+        std::vector<std::wstring> headings;
+        for (int i = 0; i < list->GetColumnCount(); ++i) {
+            wxListItem column;
+            column.SetMask(wxLIST_MASK_TEXT);
+            list->GetColumn(i, column);
+            headings.push_back(column.GetText().ToStdWstring());
+        }
+        return headings;
+    }
+
+    testsupport::TempDir dir;
+    CRecordListCtrl* list = nullptr;
+    wxTreeCtrl* tree = nullptr;
+};
+
+// dbfdump prints what the window shows; the window must show exactly that.
+struct DumpResult {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+DumpResult RunDbfdump(const fs::path& table, const fs::path& errors) {
+    // Raw bytes: cells may hold carriage returns, which line readers would split at.
+    const std::string command =
+        "'" + std::string(TARNWELL_DBFDUMP_PATH) + "' '" + table.string() + "' 2>'" + errors.string() + "'";
+    DumpResult result;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+        return result;
+    }
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+        result.out.append(buffer, n);
+    }
+    const int status = pclose(pipe);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.err = testsupport::ReadWholeFile(errors);
+    return result;
+}
+
+std::string EscapeCell(const std::string& text) {
+    std::string out;
+    for (const char c : text) {
+        out += c == '\\' ? "\\\\" : c == '\t' ? "\\t" : c == '\n' ? "\\n" : std::string(1, c);
+    }
+    return out;
+}
+
+TEST_F(OpenCommand, ShowsEveryFixtureTableAsTheDumpToolPrintsIt) {
+    const char* fixtures[] = {
+        "albfernandez-javadbf/countries.dbf",
+        "generated/g_db3_memo.dbf",
+        "generated/g_fp_memo.dbf",
+        "generated/g_v8B_dbase4_memo.dbf",
+        "ChayoteJarocho-FoxProDatabaseExtractor/table1.dbf",
+        "albfernandez-javadbf/fixtures/foxpro-xsource/employees.dbf",
+        "albfernandez-javadbf/bug-33-corrupted-file-sync-mode/myfileafter-corrupted.dbf",
+        "GeospatialPython-pyshp/corrupt_too_long.dbf",
+        "albfernandez-javadbf/bug-77-no-header-record-terminator/continents_no_header_record_terminator.dbf",
+        "albfernandez-javadbf/bug-77-no-header-record-terminator/"
+        "continents-null-header-record-terminator.dbf",
+        "albfernandez-javadbf/books.dbf",
+        "albfernandez-javadbf/bug-46-zero_field_count/a3.dbf",
+        "albfernandez-javadbf/bug_64_excel_dbf/wrong-exented-character-field.dbf",
+    };
+    int run = 0;
+    for (const char* fixture : fixtures) {
+        SCOPED_TRACE(fixture);
+        // A private copy with its memo files: tests elsewhere may hold the
+        // fixture itself open.
+        const fs::path source = testsupport::FixturesDir() / "dbf" / fixture;
+        const fs::path folder = dir.Path() / std::to_string(run++);
+        fs::create_directories(folder);
+        for (const fs::directory_entry& entry : fs::directory_iterator(source.parent_path())) {
+            if (entry.path().stem() == source.stem()) {
+                fs::copy_file(entry.path(), folder / entry.path().filename());
+            }
+        }
+        const fs::path table = folder / source.filename();
+        const DumpResult dump = RunDbfdump(table, folder / "dump-errors.txt");
+        ASSERT_NE(dump.status, 2) << dump.err;
+
+        // The select-file dialog chooses the copy; every message is answered OK.
+        std::vector<wxString> messages;
+        bool chosen = false;
+        CDialogSeam::Responder previous = CDialogSeam::SetResponder([&](const CDialogSeam::Request& request) {
+            if (request.kind == CDialogSeam::Kind::Modal && !chosen) {
+                chosen = true;
+                return Choose(table.wstring())(request);
+            }
+            messages.push_back(request.text);
+            return CDialogSeam::Answer{wxOK, {}};
+        });
+        Command(ID_RECOVER_OPEN);
+        WaitForLoad();
+        CDialogSeam::SetResponder(previous);
+        const std::string message = messages.empty() ? std::string() : Utf8(messages.front()) + "\n";
+        if (dump.status == 1) {
+            EXPECT_EQ(message, dump.err);
+            EXPECT_TRUE(TreeLines().empty());
+            EXPECT_EQ(list->GetItemCount(), 0);
+            continue;
+        }
+        EXPECT_EQ(dump.status, 0);
+        if (frame->GetReader()->m_fields.empty()) {
+            EXPECT_EQ(message, "No records found. Please select another dbf file for recovery.\n");
+        } else {
+            EXPECT_EQ(message, dump.err);
+        }
+        std::string shown;
+        for (const std::wstring& line : TreeLines()) {
+            shown += Utf8(line) + "\n";
+        }
+        shown += "--\n";
+        for (long row = 0; row < list->GetItemCount(); ++row) {
+            for (int column = 0; column < list->GetColumnCount(); ++column) {
+                shown += (column > 0 ? "\t" : "") + EscapeCell(Utf8(list->GetItemText(row, column)));
+            }
+            shown += "\n";
+        }
+        EXPECT_EQ(shown, dump.out);
+        const std::wstring count = L"[" + std::to_wstring(list->GetItemCount()) + L"]";
+        EXPECT_EQ(Caption(), table.wstring() + count);
+        EXPECT_EQ(LogLines().back(), L"Total number of records found: " + count);
+    }
+}
+
+TEST_F(OpenCommand, ShowsTheStructureCaptionAndLogOfAKnownTable) {
+    DbfBuilder orders;
+    orders.AddField("A", 'C', 4).AddField("B", 'N', 6, 2).AddField("LONGERNAMEX", 'C', 3);
+    for (int i = 0; i < 250; ++i) {
+        orders.AddRecord({"a" + std::to_string(i), std::to_string(i) + ".50", "x"});
+    }
+    const std::wstring path = dir.Write("ORDERS.DBF", orders.Bytes());
+    DialogScript dialogs;
+    Open(dialogs, path);
+
+    EXPECT_EQ(TreeLines(), (std::vector<std::wstring>{
+                               L"ORDERS",
+                               L"  FILE_INFORMATION",
+                               L"    VERSION-  FoxBASE+/Dbase III plus, no memo",
+                               L"    Number Of Columns   3",
+                               L"    Number Of Records   250",
+                               L"  COLUMNS",
+                               L"    LONGERNAMEX",
+                               L"      FIELD LENGTH = 3",
+                               L"      TYPE = Character(3)",
+                               L"    B",
+                               L"      FIELD LENGTH = 6",
+                               L"      TYPE = Numeric",
+                               L"    A",
+                               L"      FIELD LENGTH = 4",
+                               L"      TYPE = Character(4)",
+                           }));
+    // The table, "FILE_INFORMATION" and "COLUMNS" open; the fields closed.
+    EXPECT_TRUE(tree->IsExpanded(frame->m_hRootItem));
+    EXPECT_TRUE(tree->IsExpanded(frame->m_hFileInfoItem));
+    EXPECT_TRUE(tree->IsExpanded(frame->m_hColumnsItem));
+    EXPECT_EQ(tree->GetItemText(frame->m_hFileInfoItem), L"FILE_INFORMATION");
+    EXPECT_EQ(tree->GetItemText(frame->m_hColumnsItem), L"COLUMNS");
+    wxTreeItemIdValue cookie;
+    EXPECT_FALSE(tree->IsExpanded(tree->GetFirstChild(frame->m_hColumnsItem, cookie)));
+
+    EXPECT_EQ(Headings(), (std::vector<std::wstring>{L"A", L"B", L"LONGERNAMEX"}));
+    for (int column = 0; column < 3; ++column) {
+        EXPECT_EQ(list->GetColumnWidth(column), 200);
+        wxListItem item;
+        item.SetMask(wxLIST_MASK_FORMAT);
+        list->GetColumn(column, item);
+        EXPECT_EQ(item.GetAlign(), wxLIST_FORMAT_LEFT);
+    }
+    ASSERT_EQ(list->GetItemCount(), 250);
+    EXPECT_EQ(Cell(0, 0), L"a0  ");
+    EXPECT_EQ(Cell(249, 0), L"a249");
+    EXPECT_EQ(Cell(249, 1), L"249.50");
+    EXPECT_EQ(Caption(), path + L"[250]");
+    EXPECT_EQ(frame->m_strCaptionText, path + L"[250]");
+    EXPECT_EQ(LogLines(), (std::vector<std::wstring>{path + L" File is selected for recovery....",
+                                                     L"Total number of records found: [250]"}));
+    EXPECT_FALSE(frame->GetStatusBarCls()->m_wndProgress->IsShown());
+    EXPECT_EQ(frame->GetStatusBarCls()->GetProgressPos(), 250);
+}
+
+// A table built to show one of Open's edge cases: the rows it lists and the
+// tree's records and version lines.
+struct EdgeCase {
+    const char* name;
+    std::function<std::string()> bytes;
+    long rows;
+    const wchar_t* recordsLine;
+    const wchar_t* versionLine;
+};
+
+TEST_F(OpenCommand, ListsTheRecordsTheFileReallyHolds) {
+    auto numbered = [](int records, std::int64_t headerCount, std::uint8_t version = 0x03) {
+        return [=] {
+            DbfBuilder table(version);
+            table.AddField("KEY", 'C', 5);
+            for (int i = 0; i < records; ++i) {
+                table.AddRecord({"R" + std::to_string(i)});
+            }
+            table.recordCountOverride = headerCount;
+            return table.Bytes();
+        };
+    };
+    const EdgeCase cases[] = {
+        {"a header count larger than the file", numbered(10, 1000), 10, L"Number Of Records   1000",
+         L"VERSION-  FoxBASE+/Dbase III plus, no memo"},
+        {"a header count of 0: the records are counted from the file's length", numbered(4, 0), 4,
+         L"Number Of Records   0", nullptr},
+        {"a file shorter than one record", [numbered] { return numbered(1, 5)().substr(0, 32 + 32 + 1 + 3); },
+         0, L"Number Of Records   5", nullptr},
+        {"a version byte without a name", numbered(3, 3, 0x7E), 3, nullptr,
+         L"VERSION-  Unknown File Version"},
+    };
+    int run = 0;
+    for (const EdgeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::wstring path = dir.Write("edge" + std::to_string(run++) + ".dbf", c.bytes());
+        DialogScript dialogs;
+        frame->GetStatusBarCls()->SetProgressRange(0, 77); // to see whether the load sets it
+        Open(dialogs, path);
+        EXPECT_EQ(list->GetItemCount(), c.rows);
+        const std::vector<std::wstring> lines = TreeLines();
+        if (c.recordsLine != nullptr) {
+            EXPECT_EQ(lines.at(4), std::wstring(L"    ") + c.recordsLine);
+        }
+        if (c.versionLine != nullptr) {
+            EXPECT_EQ(lines.at(2), std::wstring(L"    ") + c.versionLine);
+        }
+        const std::wstring count = L"[" + std::to_wstring(c.rows) + L"]";
+        EXPECT_EQ(Caption(), path + count);
+        EXPECT_EQ(LogLines().back(), L"Total number of records found: " + count);
+        EXPECT_EQ(frame->GetStatusBarCls()->GetProgressPos(), c.rows);
+        EXPECT_EQ(frame->GetStatusBarCls()->GetProgressHigh(), c.rows > 0 ? c.rows : 77);
+    }
+}
+
+// Cells of General and memo fields (no memo file: every memo is empty).
+TEST_F(OpenCommand, GeneralFieldsReadOleAndEmptyMemosReadMemoAfterTheFirstColumn) {
+    struct CellCase {
+        const char* name;
+        std::vector<DbfBuilder::Field> fields;
+        std::vector<std::wstring> cells; // every row shows these
+    } cases[] = {
+        {"a memo field first",
+         {{"NOTE", 'M', 10}, {"PIC", 'G', 10}, {"MORE", 'M', 10}, {"NAME", 'C', 4}},
+         {L"", L"OLE", L"MEMO", L"abc "}},
+        {"a General field first", {{"PIC", 'G', 10}, {"NAME", 'C', 4}}, {L"OLE", L"abc "}},
+    };
+    int run = 0;
+    for (const CellCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        DbfBuilder table(0x83);
+        std::vector<std::string> values;
+        for (const DbfBuilder::Field& f : c.fields) {
+            table.AddField(f.name, f.type, f.length);
+            values.push_back(f.type == 'C' ? "abc" : f.type == 'G' ? "         7" : "");
+        }
+        for (int i = 0; i < 3; ++i) {
+            table.AddRecord(values);
+        }
+        DialogScript dialogs;
+        Open(dialogs, dir.Write("cells" + std::to_string(run++) + ".dbf", table.Bytes()));
+        ASSERT_EQ(list->GetItemCount(), 3);
+        for (long row = 0; row < 3; ++row) {
+            for (std::size_t column = 0; column < c.cells.size(); ++column) {
+                EXPECT_EQ(Cell(row, static_cast<int>(column)), c.cells[column]) << row << "," << column;
+            }
+        }
+    }
+}
+
+TEST_F(OpenCommand, ASecondOpenReplacesTheColumnsAndACancelKeepsEverything) {
+    DbfBuilder wide;
+    std::vector<std::string> values;
+    for (int i = 0; i < 30; ++i) {
+        wide.AddField("F" + std::to_string(i), 'C', 2);
+        values.push_back(std::to_string(i));
+    }
+    wide.AddRecord(values);
+    DialogScript dialogs;
+    Open(dialogs, dir.Write("wide.dbf", wide.Bytes()));
+    ASSERT_EQ(list->GetColumnCount(), 30);
+
+    const std::wstring narrow = WriteNumberedTable("narrow.dbf", 5);
+    Open(dialogs, narrow);
+    EXPECT_EQ(Headings(), (std::vector<std::wstring>{L"KEY", L"NUM"}));
+    EXPECT_EQ(list->GetItemCount(), 5);
+
+    // Cancelled: the tree, the list, the caption and the log stay.
+    const std::vector<std::wstring> treeBefore = TreeLines();
+    const std::vector<std::wstring> logBefore = LogLines();
+    dialogs.Then(wxID_CANCEL);
+    Command(ID_RECOVER_OPEN);
+    guitest::Pump();
+    EXPECT_EQ(TreeLines(), treeBefore);
+    EXPECT_EQ(LogLines(), logBefore);
+    EXPECT_EQ(list->GetItemCount(), 5);
+    EXPECT_EQ(Caption(), narrow + L"[5]");
+    EXPECT_EQ(theAppState().IsProcessRunning(), 0);
+}
+
+TEST_F(OpenCommand, ATableWithoutReadableStructureNeedsAHealthySchemaTable) {
+    DbfBuilder good;
+    good.AddField("KEY", 'C', 5).AddField("NUM", 'N', 4);
+    for (int i = 1; i <= 3; ++i) {
+        good.AddRecord({"R000" + std::to_string(i), std::to_string(i)});
+    }
+    std::string damaged = good.Bytes();
+    std::fill_n(damaged.begin() + 32, 65, '\xFF'); // the field list and its end mark overwritten
+    const std::wstring schema = dir.Write("healthy.dbf", good.Bytes());
+    const std::wstring alsoDamaged = dir.Write("alsodamaged.dbf", damaged);
+    struct SchemaCase {
+        const char* name;
+        std::wstring schema;
+        const wchar_t* message; // none: the table opens with the schema's fields
+    } cases[] = {
+        {"no schema table", L"", L"please select another dbf file to gather required information"},
+        {"a damaged schema table", alsoDamaged,
+         L"Please select another file to recover data as selected file has not a valid schema"},
+        {"a healthy schema table", schema, nullptr},
+    };
+    int run = 0;
+    for (const SchemaCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::wstring path = dir.Write("damaged" + std::to_string(run++) + ".dbf", damaged);
+        DialogScript dialogs;
+        dialogs.Then(Choose(path, c.schema));
+        if (c.message != nullptr) {
+            dialogs.Then(wxOK);
+        }
+        Command(ID_RECOVER_OPEN);
+        WaitForLoad();
+        if (c.message != nullptr) {
+            ASSERT_EQ(dialogs.asked.size(), 2u);
+            EXPECT_EQ(dialogs.asked[1].text, c.message);
+            EXPECT_EQ(dialogs.asked[1].style, wxOK | wxICON_INFORMATION);
+            // The tree and list stay empty, the caption and log keep the path,
+            // the progress bar stays shown.
+            EXPECT_TRUE(TreeLines().empty());
+            EXPECT_EQ(list->GetItemCount(), 0);
+            EXPECT_EQ(Caption(), path);
+            EXPECT_EQ(LogLines().back(), path + L" File is selected for recovery....");
+            EXPECT_TRUE(frame->GetStatusBarCls()->m_wndProgress->IsShown());
+            continue;
+        }
+        EXPECT_EQ(Headings(), (std::vector<std::wstring>{L"KEY", L"NUM"}));
+        ASSERT_EQ(list->GetItemCount(), 3);
+        EXPECT_EQ(Cell(2, 0), L"R0003");
+        EXPECT_EQ(Caption(), path + L"[3]");
+    }
+}
+
+TEST_F(OpenCommand, RefusesWhileARunIsActive) {
+    DialogScript dialogs;
+    Open(dialogs, WriteNumberedTable("t.dbf", 3));
+    const std::vector<std::wstring> logBefore = LogLines();
+    theAppState().SetProcessRunning(1);
+    dialogs.Then(wxOK);
+    Command(ID_RECOVER_OPEN);
+    ASSERT_EQ(dialogs.asked.size(), 2u);
+    EXPECT_EQ(dialogs.asked[1].text, L"Please stop the running process to continue the process.");
+    EXPECT_EQ(dialogs.asked[1].caption, kTitle);
+    EXPECT_EQ(dialogs.asked[1].style, wxOK | wxICON_INFORMATION);
+    EXPECT_EQ(LogLines(), logBefore);
+    EXPECT_EQ(list->GetItemCount(), 3);
+    theAppState().SetProcessRunning(0);
+}
+
+TEST_F(OpenCommand, ATableThatCannotBeOpenedIsReportedAndTheNextOpenGoesAhead) {
+    const std::wstring path = WriteNumberedTable("held.dbf", 3);
+    {
+        platform::File holder; // another holder of the table keeps it locked
+        ASSERT_TRUE(holder.Open(path));
+        DialogScript dialogs;
+        dialogs.Then(Choose(path)).Then(wxOK);
+        Command(ID_RECOVER_OPEN);
+        ASSERT_EQ(dialogs.asked.size(), 2u);
+        EXPECT_EQ(dialogs.asked[1].text, L"Can not open file . ");
+        EXPECT_EQ(dialogs.asked[1].style, wxOK | wxICON_NONE);
+        EXPECT_EQ(theAppState().IsProcessRunning(), 0);
+        EXPECT_TRUE(TreeLines().empty());
+        EXPECT_EQ(list->GetItemCount(), 0);
+        EXPECT_EQ(Caption(), path);
+        EXPECT_EQ(LogLines().back(), path + L" File is selected for recovery....");
+    }
+    DialogScript dialogs;
+    Open(dialogs, path);
+    EXPECT_EQ(list->GetItemCount(), 3);
+}
+
+TEST_F(OpenCommand, StopDuringALoadKeepsTheRowsListedSoFar) {
+    const std::wstring path = WriteNumberedTable("long.dbf", 200000);
+    DialogScript dialogs;
+    dialogs.Then(Choose(path));
+    guitest::Pump(); // nothing else waits to be handled
+    Command(ID_RECOVER_OPEN);
+    ASSERT_EQ(theAppState().IsProcessRunning(), 1);
+    // The worker hands its rows over in batches and waits for the window to
+    // take each. Its calls are taken one at a time here, until the first
+    // rows are in; it then waits with the next batch.
+    for (int step = 0; list->GetItemCount() == 0 && step < 100; ++step) {
+        for (int waited = 0; !wxTheApp->HasPendingEvents() && waited < 5000; ++waited) {
+            wxMilliSleep(1);
+        }
+        static_cast<wxEvtHandler*>(frame)->ProcessPendingEvents();
+    }
+    ASSERT_GT(list->GetItemCount(), 0);
+    dialogs.Then(wxNO).Then(wxYES);
+    Command(ID_RECOVER_STOP);
+    EXPECT_EQ(theAppState().IsProcessRunning(), 1);
+    Command(ID_RECOVER_STOP);
+    EXPECT_EQ(theAppState().IsProcessRunning(), 0);
+    ASSERT_EQ(dialogs.asked.size(), 3u);
+    EXPECT_EQ(dialogs.asked[1].text, L"Are you sure to stop the running process?");
+    EXPECT_EQ(dialogs.asked[1].style, wxYES_NO | wxICON_INFORMATION);
+    WaitForLoad();
+    const long rows = list->GetItemCount();
+    EXPECT_GT(rows, 0);
+    EXPECT_LT(rows, 200000);
+    EXPECT_EQ(Cell(rows - 1, 0), Key(rows - 1));
+    const std::wstring count = L"[" + std::to_wstring(rows) + L"]";
+    EXPECT_EQ(Caption(), path + count);
+    EXPECT_EQ(LogLines().back(), L"Total number of records found: " + count);
+    // With no run, Stop asks nothing.
+    Command(ID_RECOVER_STOP);
+}
+
+class ShiftCommand : public OpenCommand {
+protected:
+    // Opens a numbered table and marks a row (-1: none).
+    void OpenAndMark(int records, long mark) {
+        DialogScript dialogs;
+        Open(dialogs, WriteNumberedTable("shift.dbf", records));
+        if (mark >= 0) {
+            list->SetItemState(mark, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+        }
+    }
+    std::vector<std::wstring> Column(int column) const {
+        std::vector<std::wstring> cells;
+        for (long row = 0; row < list->GetItemCount(); ++row) {
+            cells.push_back(Cell(row, column));
+        }
+        return cells;
+    }
+};
+
+// One shift: the table, the marked row, the commands given, and what the list
+// shows afterwards.
+struct ShiftCase {
+    const char* name;
+    int records;
+    long mark;
+    std::vector<int> commands;
+    long first;  // the first row read again
+    long reread; // how many rows were read again
+    int shift;   // the reader's shift bytes at the end
+};
+
+TEST_F(ShiftCommand, ReadsUpToFiftyRecordsAgainFromTheMarkedRow) {
+    const ShiftCase cases[] = {
+        {"Left from row 10 of 1000", 1000, 10, {ID_SHIFT_LEFT}, 10, 50, -1},
+        {"Right from row 990 of 1000", 1000, 990, {ID_SHIFT_RIGHT}, 990, 10, 1},
+        {"no row marked starts at the first record", 100, -1, {ID_SHIFT_RIGHT}, 0, 50, 1},
+    };
+    for (const ShiftCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        OpenAndMark(c.records, c.mark);
+        const std::vector<std::wstring> before = Column(0);
+        for (int command : c.commands) {
+            Command(command);
+        }
+        EXPECT_EQ(theAppState().IsProcessRunning(), 0);
+        EXPECT_FALSE(frame->GetStatusBarCls()->m_wndProgress->IsShown());
+        DbfBaseClass& reader = *frame->GetReader();
+        EXPECT_EQ(reader.m_nShiftStartRecord, c.first);
+        EXPECT_EQ(reader.m_nShiftBytes, c.shift);
+        const std::vector<std::wstring> after = Column(0);
+        ASSERT_EQ(after.size(), before.size() + static_cast<std::size_t>(c.reread));
+        for (long row = 0; row < static_cast<long>(after.size()); ++row) {
+            const auto at = static_cast<std::size_t>(row);
+            if (row < c.first) {
+                EXPECT_EQ(after[at], before[at]) << row;
+            } else if (row < c.first + c.reread) {
+                // Read again, one byte off: the key no longer starts the cell.
+                EXPECT_EQ(after[at], reader.GetFieldText(static_cast<int>(row), 0, c.first, c.shift)) << row;
+                EXPECT_NE(after[at], before[at]) << row;
+            } else {
+                EXPECT_EQ(after[at], before[at - static_cast<std::size_t>(c.reread)]) << row;
+            }
+        }
+    }
+}
+
+TEST_F(ShiftCommand, ShiftsAddUpAcrossOpens) {
+    OpenAndMark(100, 5);
+    Command(ID_SHIFT_LEFT);
+    EXPECT_EQ(frame->GetReader()->m_nShiftBytes, -1);
+    Command(ID_SHIFT_LEFT);
+    EXPECT_EQ(frame->GetReader()->m_nShiftBytes, -2);
+    Command(ID_SHIFT_RIGHT);
+    EXPECT_EQ(frame->GetReader()->m_nShiftBytes, -1);
+    EXPECT_EQ(frame->m_nShift, -1);
+    // A new table starts unshifted; the count goes on from where it was.
+    OpenAndMark(100, 5);
+    EXPECT_EQ(frame->GetReader()->m_nShiftBytes, 0);
+    EXPECT_EQ(frame->m_nShift, -1);
+    Command(ID_SHIFT_LEFT);
+    EXPECT_EQ(frame->GetReader()->m_nShiftBytes, -2);
+}
+
+TEST_F(ShiftCommand, ReadsPastTheLastRowShownUpToTheReadersCount) {
+    // A header that claims 100 records where the file holds 60: the list
+    // shows 60, a shift near its end reads on to the reader's count.
+    DbfBuilder table;
+    table.AddField("KEY", 'C', 5);
+    for (int i = 0; i < 60; ++i) {
+        table.AddRecord({"k" + std::to_string(i)});
+    }
+    table.recordCountOverride = 100;
+    DialogScript dialogs;
+    Open(dialogs, dir.Write("short.dbf", table.Bytes()));
+    ASSERT_EQ(list->GetItemCount(), 60);
+    ASSERT_EQ(frame->GetReader()->m_nRecordCount, 100);
+    list->SetItemState(55, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    Command(ID_SHIFT_RIGHT);
+    // Records 55 to 99 are read again; 60 to 99 lie beyond the end of the file.
+    EXPECT_EQ(list->GetItemCount(), 105);
+    EXPECT_EQ(Cell(59, 0), frame->GetReader()->GetFieldText(59, 0, 55, 1));
+    EXPECT_EQ(Cell(60, 0), L"");
+    EXPECT_EQ(Cell(99, 0), L"");
+    EXPECT_EQ(Cell(104, 0), L"k59  ");
+}
+
+TEST_F(ShiftCommand, RefusesWithoutRowsAndDuringARun) {
+    struct RefusalCase {
+        const char* name;
+        int command;
+        bool running;
+        const wchar_t* message;
+    } cases[] = {
+        {"Left with no rows", ID_SHIFT_LEFT, false,
+         L"No records available to shift left. Please select another file to continue the recovery process."},
+        {"Right with no rows", ID_SHIFT_RIGHT, false,
+         L"No records available to shift right. Please select another file to continue the recovery "
+         L"process."},
+        {"Left during a run", ID_SHIFT_LEFT, true, L"Please wait for the running process."},
+        {"Right during a run", ID_SHIFT_RIGHT, true, L"Please wait for the running process."},
+    };
+    for (const RefusalCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        theAppState().SetProcessRunning(c.running ? 1 : 0);
+        DialogScript dialogs;
+        dialogs.Then(wxOK);
+        Command(c.command);
+        ASSERT_EQ(dialogs.asked.size(), 1u);
+        EXPECT_EQ(dialogs.asked[0].text, c.message);
+        EXPECT_EQ(dialogs.asked[0].caption, kTitle);
+        EXPECT_EQ(dialogs.asked[0].style, wxOK | wxICON_INFORMATION);
+        EXPECT_EQ(frame->m_nShift, 0);
+        EXPECT_EQ(theAppState().IsProcessRunning(), c.running ? 1 : 0);
+    }
+    theAppState().SetProcessRunning(0);
+}
+
+TEST_F(OpenCommand, HelpOpensTheDocumentBesideTheProgramOrSaysItIsMissing) {
+    frame->m_strProgramFolder = dir.Path().wstring();
+    const std::wstring help = dir.File("Tarnwell DBF Repair.chm");
+    EXPECT_EQ(frame->GetHelpFilePath(), help);
+    {
+        DialogScript dialogs;
+        dialogs.Then(wxOK);
+        Command(ID_HELP_FILE);
+        ASSERT_EQ(dialogs.asked.size(), 1u);
+        EXPECT_EQ(dialogs.asked[0].text,
+                  L"Tarnwell DBF Repair help file not found, please re-install the software. ");
+        EXPECT_EQ(dialogs.asked[0].style, wxOK | wxICON_INFORMATION);
+    }
+    dir.Write("Tarnwell DBF Repair.chm", "ITSF");
+    DialogScript dialogs;
+    dialogs.Then(wxID_OK);
+    Command(ID_HELP_FILE);
+    ASSERT_EQ(dialogs.asked.size(), 1u);
+    EXPECT_EQ(dialogs.asked[0].kind, CDialogSeam::Kind::OpenDocument);
+    EXPECT_EQ(dialogs.asked[0].path, help);
+}
+
+TEST(ProgramFiles, TheHelpDocumentIsBuiltBesideTheProgram) {
+    const fs::path program(TARNWELL_PROGRAM_PATH);
+    EXPECT_TRUE(fs::is_regular_file(program.parent_path() / "Tarnwell DBF Repair.chm"));
+}
+
+TEST_F(OpenCommand, ClosingAsksFirstAndRefusesDuringARun) {
+    {
+        theAppState().SetProcessRunning(1);
+        DialogScript dialogs;
+        dialogs.Then(wxOK);
+        EXPECT_FALSE(frame->Close());
+        ASSERT_EQ(dialogs.asked.size(), 1u);
+        EXPECT_EQ(dialogs.asked[0].text, L"Please stop the running process to close the application.");
+        EXPECT_EQ(dialogs.asked[0].style, wxOK | wxICON_INFORMATION);
+        theAppState().SetProcessRunning(0);
+    }
+    {
+        DialogScript dialogs;
+        dialogs.Then(wxNO);
+        EXPECT_FALSE(frame->Close());
+        ASSERT_EQ(dialogs.asked.size(), 1u);
+        EXPECT_EQ(dialogs.asked[0].text, L"Do you want to close the application?");
+        EXPECT_EQ(dialogs.asked[0].caption, kTitle);
+        EXPECT_EQ(dialogs.asked[0].style, wxYES_NO | wxICON_QUESTION);
+    }
+    EXPECT_FALSE(wxPendingDelete.Member(frame));
+    DialogScript dialogs;
+    dialogs.Then(wxYES).Then(wxID_OK);
+    EXPECT_TRUE(frame->Close());
+    ASSERT_EQ(dialogs.asked.size(), 2u);
+    EXPECT_EQ(dialogs.asked[1].kind, CDialogSeam::Kind::OpenWebPage);
+    EXPECT_FALSE(dialogs.asked[1].path.empty());
+    EXPECT_TRUE(wxPendingDelete.Member(frame));
+    frame = nullptr; // gone with the close
+}
+
+} // namespace
