@@ -14,6 +14,7 @@ constexpr std::uint32_t kHeaderSize = 512;
 constexpr std::uint32_t kFptBlockSize = 64;
 constexpr std::uint32_t kDbtBlockSize = 512;
 constexpr std::uint32_t kBlockHeaderSize = 8;
+constexpr std::uint64_t kSmallMemo = 64 * 1024;
 
 void PutBe32(std::uint8_t* bytes, std::uint32_t value) {
     bytes[0] = static_cast<std::uint8_t>(value >> 24);
@@ -135,15 +136,22 @@ std::uint32_t MemoFileWriter::Append(std::span<const std::uint8_t> data, std::ui
         throw DbfTableError(DbfTableError::Kind::ValueTooLong, "the memo file is full");
     }
     const std::uint64_t start = m_nextBlock * m_blockSize;
-    m_file.WriteAt(start, blockHeader, headerSize);
-    m_file.WriteAt(start + headerSize, data.data(), data.size());
-    m_file.WriteAt(start + headerSize + data.size(), trailer.data(), trailer.size());
-    // Zeros up to the block boundary, so the file always ends on one.
-    const std::uint64_t end = start + blocks * m_blockSize;
-    const std::uint64_t written = start + total;
-    if (written < end) {
-        const std::vector<std::uint8_t> zeros(static_cast<std::size_t>(end - written), 0);
-        m_file.WriteAt(written, zeros.data(), zeros.size());
+    const std::uint64_t end = start + blocks * m_blockSize; // zeros up to the block boundary
+    if (end - start <= kSmallMemo) {
+        // A small memo goes out in one write, its blocks composed here.
+        m_blocks.assign(static_cast<std::size_t>(end - start), 0);
+        std::memcpy(m_blocks.data(), blockHeader, headerSize);
+        std::copy(data.begin(), data.end(), m_blocks.begin() + static_cast<std::ptrdiff_t>(headerSize));
+        std::copy(trailer.begin(), trailer.end(),
+                  m_blocks.begin() + static_cast<std::ptrdiff_t>(headerSize + data.size()));
+        m_file.WriteAt(start, m_blocks.data(), m_blocks.size());
+    } else {
+        // A large one straight from the caller's bytes.
+        m_file.WriteAt(start, blockHeader, headerSize);
+        m_file.WriteAt(start + headerSize, data.data(), data.size());
+        m_file.WriteAt(start + headerSize + data.size(), trailer.data(), trailer.size());
+        const std::vector<std::uint8_t> zeros(static_cast<std::size_t>(end - start - total), 0);
+        m_file.WriteAt(start + total, zeros.data(), zeros.size());
     }
     const auto block = static_cast<std::uint32_t>(m_nextBlock);
     m_nextBlock += blocks;

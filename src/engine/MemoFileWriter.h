@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -48,6 +49,7 @@ private:
     std::uint64_t m_nextBlock;
     std::uint64_t m_originalLength = 0;
     std::uint8_t m_originalNext[4] = {};
+    std::vector<std::uint8_t> m_blocks; // a small memo's blocks, reused
 };
 
 } // namespace engine
