@@ -4,6 +4,7 @@
 // file length.
 #include "dbf/DbfBaseClass.h"
 #include "platform/ApplicationState.h"
+#include "support/Check.h"
 #include "support/ScratchFolder.h"
 
 #include <algorithm>
@@ -12,14 +13,9 @@
 #include <cstdlib>
 #include <limits>
 
-namespace {
+using fuzzsupport::Check;
 
-void Check(bool condition, const char* what) {
-    if (!condition) {
-        std::fprintf(stderr, "broken: %s\n", what);
-        std::abort();
-    }
-}
+namespace {
 
 // Whole records after the header, and what is left over, add up to the file.
 void CheckRecordCount(DbfBaseClass& reader, std::uint64_t fileLength) {

@@ -4,10 +4,14 @@
 #include "engine/SqlStatement.h"
 #include "platform/CodePage.h"
 
+#include "support/Check.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+
+using fuzzsupport::Check;
 
 namespace {
 
@@ -68,13 +72,6 @@ bool Same(const engine::SqlStatement& a, const engine::SqlStatement& b) {
     }
     return std::get<engine::SelectAllStatement>(a).tableName ==
            std::get<engine::SelectAllStatement>(b).tableName;
-}
-
-void Check(bool condition, const char* what) {
-    if (!condition) {
-        std::fprintf(stderr, "broken: %s\n", what);
-        std::abort();
-    }
 }
 
 } // namespace

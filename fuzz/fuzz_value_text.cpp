@@ -4,20 +4,17 @@
 #include "engine/ValueText.h"
 #include "platform/CodePage.h"
 
+#include "support/Check.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
-namespace {
+using fuzzsupport::Check;
 
-void Check(bool condition, const char* what) {
-    if (!condition) {
-        std::fprintf(stderr, "broken: %s\n", what);
-        std::abort();
-    }
-}
+namespace {
 
 // A number's value, written one way: sign, integer digits, fraction digits
 // without trailing zeros.

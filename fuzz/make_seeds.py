@@ -21,8 +21,8 @@ ENCODINGS = {"cp1252": 1252, "ascii": 1252, "cp437": 437, "cp850": 850, "cp866":
              "cp1251": 1251, "cp874": 874, "cp936": 936, "gbk": 936, "cp950": 950, "big5": 950,
              "utf-8": 65001, "utf8": 65001, "latin1": 28591, "iso-8859-1": 28591}
 
-TABLE_CUT = 12 * 1024
-MEMO_CUT = 12 * 1024
+TABLE_CUT = 4 * 1024
+MEMO_CUT = 4 * 1024
 HEADER_CUT = 8 * 1024
 TEXT_CUT = 512
 VALUE_SEEDS = 3000
@@ -110,7 +110,8 @@ def packed(page_index, table, memo):
 
 def main():
     fixtures, out = sys.argv[1], sys.argv[2]
-    kinds = {"header": set(), "codepage": set(), "table": set(), "sql": set(), "value_text": set()}
+    kinds = {"header": set(), "codepage": set(), "table": set(), "sql": set(), "value_text": set(),
+             "fpt": set(), "dbt": set()}
     value_texts = set()
     for path in tables(fixtures):
         head = read(path, max(TABLE_CUT, HEADER_CUT))
@@ -119,6 +120,10 @@ def main():
         memo_path = memo_beside(path)
         memo = read(memo_path, MEMO_CUT) if memo_path else b""
         kinds["table"].add(packed(page, head[:TABLE_CUT], memo))
+        if memo_path:
+            kind = "dbt" if memo_path.lower().endswith(".dbt") else "fpt"
+            # The memo file as it is: its first four bytes also name a block.
+            kinds[kind].add(read(memo_path, MEMO_CUT))
         kinds["sql"].update(statements(path, head))
         value_texts.update(values(path))
         if len(head) >= 12:

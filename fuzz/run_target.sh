@@ -12,6 +12,10 @@ mode="$1" binary="$2" name="$3"
 # One input may take this long (the sanitizers slow every read) and this much
 # memory; more is a hang or a reader that believes a damaged length.
 limits=(-timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=256)
+# Freed memory stays poisoned for the next 16 MB of frees rather than 256 MB:
+# each input frees far less than that, so use after free is still caught, and
+# the readers made afresh for every input run several times faster.
+export ASAN_OPTIONS="quarantine_size_mb=16${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 
 case "$mode" in
 replay)
