@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
+#include <vector>
 
 namespace {
 
@@ -28,6 +30,39 @@ bool HasBacklink(std::uint8_t version) {
 
 std::int64_t FloorDivide(std::int64_t a, std::int64_t b) {
     return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+
+// The header's record count, plus the whole records after the counted ones
+// that begin with a deletion flag (' ' or '*'): records a program appended
+// and then stopped before it wrote the new count into the header. Counting
+// ends at the first record that begins otherwise (the end-of-file mark 0x1A)
+// or is cut short.
+std::int32_t CountWithAppendedRecords(const DbfBaseClass& reader, std::int32_t counted) {
+    const std::uint64_t length = reader.m_file.GetLength();
+    const auto recordLength = static_cast<std::uint64_t>(reader.m_nRecordLength);
+    std::uint64_t position = static_cast<std::uint64_t>(reader.m_nHeaderLength) +
+                             static_cast<std::uint64_t>(counted) * recordLength;
+    std::vector<unsigned char> chunk(64 * 1024);
+    std::uint64_t chunkStart = 0;
+    std::size_t chunkBytes = 0;
+    std::int32_t count = counted;
+    while (count < std::numeric_limits<std::int32_t>::max() && position + recordLength <= length &&
+           ProcessRunning()) {
+        if (position < chunkStart || position >= chunkStart + chunkBytes) {
+            chunkStart = position;
+            chunkBytes = reader.m_file.ReadAt(position, chunk.data(), chunk.size());
+            if (chunkBytes == 0) {
+                break;
+            }
+        }
+        const unsigned char flag = chunk[static_cast<std::size_t>(position - chunkStart)];
+        if (flag != ' ' && flag != '*') {
+            break;
+        }
+        ++count;
+        position += recordLength;
+    }
+    return count;
 }
 
 } // namespace
@@ -96,8 +131,8 @@ bool SourceTable::ReadStructureFromHeader() {
         return false;
     }
     reader.m_nRecordLength = m_header.recordLength;
-    reader.m_nRecordCount = m_header.recordCount;
     reader.m_nHeaderLength = m_header.headerLength;
+    reader.m_nRecordCount = CountWithAppendedRecords(reader, m_header.recordCount);
     if (found) {
         reader.m_nFieldCount =
             static_cast<std::int32_t>(static_cast<std::uint32_t>(reader.m_nTerminatorPos - 32) >> 5);
@@ -117,8 +152,16 @@ void SourceTable::GuessTableStructure() {
     const int endMark = reader.ScanForTerminator();
     if (endMark < kHeaderScanLimit) {
         // Records start right after the end mark (and the backlink area of a
-        // Visual FoxPro table), not at the mark itself.
+        // Visual FoxPro table), not at the mark itself. A stored header length
+        // that agrees with the end mark (records after it, after a backlink
+        // area or a byte or so of padding, whatever the version byte says)
+        // is kept: here only the record count or length may be damaged.
         reader.m_nHeaderLength = endMark + 1 + (HasBacklink(m_header.version) ? kBacklinkLength : 0);
+        const int stored = m_header.headerLength;
+        if (stored > endMark && stored <= endMark + 1 + kBacklinkLength &&
+            static_cast<std::uint64_t>(stored) <= reader.m_file.GetLength()) {
+            reader.m_nHeaderLength = stored;
+        }
     }
     reader.m_nFieldCount = reader.FieldCountFromTerminator();
 }

@@ -119,15 +119,21 @@ TEST_F(OpenViews, OpenListsNoMoreRecordsThanTheFileHolds) {
         std::int64_t headerCount;
         std::size_t cut; // bytes taken off the end
         std::size_t rows;
+        char lastFlag = ' '; // the third record's deletion flag
     } cases[] = {
         {"as the header says", -1, 0, 3},
         {"the header promises more", 1000, 0, 3},
-        {"the header promises fewer", 2, 0, 2},
+        // Records appended after the count was last written are listed too...
+        {"the header promises fewer", 2, 0, 3},
+        {"the header promises fewer, the last record deleted", 1, 0, 3, '*'},
+        // ...but not what follows the end-of-file mark, nor a record cut short.
+        {"the header promises fewer, then the end-of-file mark", 2, 0, 2, '\x1A'},
         {"the last record cut short", -1, 1, 2},
+        {"the header promises fewer, the last record cut short", 2, 1, 2},
     };
     for (const auto& c : cases) {
         DbfBuilder table;
-        table.AddField("A", 'C', 3).AddRecord({"one"}).AddRecord({"two"}).AddRecord({"six"});
+        table.AddField("A", 'C', 3).AddRecord({"one"}).AddRecord({"two"}).AddRecord({"six"}, c.lastFlag);
         table.recordCountOverride = c.headerCount;
         std::string bytes = table.Bytes();
         bytes.resize(bytes.size() - c.cut);
