@@ -12,10 +12,13 @@ Two things dbfread does not do itself are done here, from its raw bytes:
   (dbfread returns the padding and the length byte as part of the value, and
   does not know Q at all);
 - dBASE IV memos (.dbt): dbfread reads the length word as the length of the
-  data, which counts the 8-byte block header too, so every memo comes back
-  with the 8 bytes after it; they must be zero and are cut off here.
+  data, which counts the 8-byte block header too, and cuts a memo at its
+  first 0x1F byte; here a memo is the length word's bytes less the header,
+  whatever they hold.
 
-Usage: dbf_readback.py TABLE.dbf   (exit 1 with a message on any failure)
+Usage: dbf_readback.py TABLE.dbf [ENCODING]   (exit 1 with a message on any failure)
+ENCODING replaces the one the table's code page mark names; latin1 gives
+every text's bytes one character each.
 """
 import datetime
 import decimal
@@ -23,6 +26,7 @@ import json
 import sys
 
 from dbfread import DBF, FieldParser
+from dbfread.memo import DB4MemoFile, DB4MemoHeader
 
 
 class RawVariableFields(FieldParser):
@@ -60,19 +64,21 @@ def show(value):
     raise ValueError('unexpected value {!r}'.format(value))
 
 
-def cut_dbase4_padding(value):
-    padding = b'\0' * 8 if isinstance(value, bytes) else '\0' * 8
-    if value is None:
+def read_dbase4_memo(self, index):
+    """A dBASE IV memo as its block header states it: the length counts the
+    8-byte header; no byte inside the data ends it."""
+    if index <= 0:
         return None
-    if not value.endswith(padding):
-        raise ValueError('a dBASE IV memo without the 8 zero bytes after it: {!r}'.format(value[-16:]))
-    return value[:-8]
+    self._seek(index * 512)
+    header = DB4MemoHeader.read(self.file)
+    return self._read(max(header.length - 8, 0))
 
 
-def main(path):
-    table = DBF(path, parserclass=RawVariableFields, char_decode_errors='strict')
-    dbase4_memo = table.memofilename is not None and table.memofilename.lower().endswith('.dbt') \
-        and table.header.dbversion != 0x83
+DB4MemoFile.__getitem__ = read_dbase4_memo
+
+
+def main(path, encoding=None):
+    table = DBF(path, parserclass=RawVariableFields, char_decode_errors='strict', encoding=encoding)
     for record in table:
         flags = record.get('_NullFlags', b'')
         bit = 0
@@ -87,15 +93,13 @@ def main(path):
                 bit += 1
                 if field.type == 'V':
                     value = value.decode(table.encoding)
-            elif field.type in 'MGPB' and dbase4_memo:
-                value = cut_dbase4_padding(value)
             values.append(show(value))
         print(' | '.join(values))
 
 
 if __name__ == '__main__':
     try:
-        main(sys.argv[1])
+        main(*sys.argv[1:3])
     except Exception as error:  # the test prints what went wrong
         print('ERROR {}: {}'.format(type(error).__name__, error))
         sys.exit(1)
