@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <cstring>
+#include <iostream>
 
 namespace tools {
 
@@ -75,6 +76,19 @@ OpenOutcome OpenTableAsOpenDoes(const ToolOptions& options, const std::wstring& 
     if (outcome.opened && options.shift) {
         table.m_pReader->m_nShiftStartRecord = options.shiftStartRecord;
         table.m_pReader->m_nShiftBytes = options.shiftBytes;
+    }
+    return outcome;
+}
+
+OpenOutcome OpenTableForTool(const ToolOptions& options, const std::wstring& tablePath,
+                             platform::ApplicationState& state, SourceTable& table,
+                             std::vector<TreeLine>& tree) {
+    const OpenOutcome outcome = OpenTableAsOpenDoes(options, tablePath, state, table);
+    if (!outcome.message.empty()) {
+        std::cerr << ToUtf8(outcome.message) << "\n";
+    }
+    if (outcome.opened) {
+        tree = StructureTreeLines(table);
     }
     return outcome;
 }

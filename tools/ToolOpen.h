@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dbf/OpenTable.h"
+#include "dbf/OpenView.h"
 #include "dbf/SourceTable.h"
 #include "platform/ApplicationState.h"
 
@@ -32,6 +33,15 @@ std::optional<ToolOptions> ParseToolOptions(int argc, char** argv, std::string& 
 // the reader. The outcome says whether Open goes on and which message it shows.
 OpenOutcome OpenTableAsOpenDoes(const ToolOptions& options, const std::wstring& tablePath,
                                 platform::ApplicationState& state, SourceTable& table);
+
+// What both tools do first: OpenTableAsOpenDoes, Open's message (when it
+// shows one) on stderr, and, when the table opened, its structure tree as
+// Open shows it before any record is read (asking for every field's type
+// text, which makes a field whose letter has none a memo field). Returns
+// Open's outcome.
+OpenOutcome OpenTableForTool(const ToolOptions& options, const std::wstring& tablePath,
+                             platform::ApplicationState& state, SourceTable& table,
+                             std::vector<TreeLine>& tree);
 
 // UTF-8 for printing.
 std::string ToUtf8(const std::wstring& text);

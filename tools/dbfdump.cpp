@@ -49,16 +49,14 @@ int main(int argc, char** argv) {
     }
     platform::ApplicationState state;
     SourceTable table;
-    const OpenOutcome outcome = tools::OpenTableAsOpenDoes(*options, options->positional[0], state, table);
-    if (!outcome.message.empty()) {
-        std::cerr << tools::ToUtf8(outcome.message) << "\n";
-    }
+    std::vector<TreeLine> tree;
+    const OpenOutcome outcome = tools::OpenTableForTool(*options, options->positional[0], state, table, tree);
     if (!outcome.opened) {
         return 1;
     }
 
     std::string out;
-    for (const TreeLine& line : StructureTreeLines(table)) {
+    for (const TreeLine& line : tree) {
         out.append(static_cast<std::size_t>(2 * line.level), ' ');
         out += tools::ToUtf8(line.text);
         out += '\n';

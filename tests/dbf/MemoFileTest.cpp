@@ -3,6 +3,7 @@
 #include "platform/ApplicationState.h"
 #include "platform/CodePage.h"
 #include "platform/File.h"
+#include "support/CodePageScope.h"
 #include "support/DbfBuilder.h"
 #include "support/TempDir.h"
 
@@ -12,23 +13,12 @@
 #include <string>
 #include <thread>
 
+using testsupport::CodePageScope;
 using testsupport::PutBe32;
 using testsupport::PutLe32;
 using testsupport::TempDir;
 
 namespace {
-
-// Sets the process code page for one test and puts the old one back.
-class CodePageScope {
-public:
-    explicit CodePageScope(int page) : m_old(platform::CodePage::GetProcessCodePage()) {
-        platform::CodePage::SetProcessCodePage(page);
-    }
-    ~CodePageScope() { platform::CodePage::SetProcessCodePage(m_old); }
-
-private:
-    int m_old;
-};
 
 // An .FPT file: the 8-byte header with the block size, then blocks placed
 // where their number puts them.
