@@ -186,8 +186,12 @@ std::wstring dbfFoxPro::GetSqlFieldType(int field) {
 
 std::int64_t dbfFoxPro::ReadFptMemoBlock(const std::wstring& blockText, MemoBlockBuffer& buffer) {
     buffer.Reset();
+    const std::int32_t number = ParseDecimalNumber(blockText);
+    if (number <= 0) {
+        return 0; // block 0 is the memo file's own header: an empty field points there
+    }
     try {
-        const std::optional<FptMemoFile::Block> block = m_fptMemo.LocateBlock(ParseDecimalNumber(blockText));
+        const std::optional<FptMemoFile::Block> block = m_fptMemo.LocateBlock(number);
         if (!block) {
             return 0;
         }

@@ -40,9 +40,10 @@ public:
     // The raw bytes of the .FPT block whose number blockText holds (its
     // leading integer, 0 without one), read through the open memo file: the
     // block's data length, with a buffer of that many bytes plus one zero
-    // byte. 0 with a null buffer when the memo file is missing, the block
-    // lies outside it, its stored length is below 0 or not below the file's
-    // length, or the memory cannot be had. Data running past the end of the
+    // byte. 0 with a null buffer for block 0 or below (block 0 is the memo
+    // file's header, where an empty field points), when the memo file is
+    // missing, the block lies outside it, its stored length is below 0 or not
+    // below the file's length, or the memory cannot be had. Data running past the end of the
     // file read as zeros and count all the same.
     std::int64_t ReadFptMemoBlock(const std::wstring& blockText, MemoBlockBuffer& buffer);
 

@@ -1,0 +1,411 @@
+// The writers on small tables built here: the values they hand over, their
+// progress messages, Stop in the middle, and the ways they fail. Outputs are
+// read back by the independent readers.
+
+#include "../engine/MdbReaders.h"
+#include "ExportTestSupport.h"
+#include "dbf/OpenTable.h"
+#include "dbf/OpenView.h"
+#include "dbf/SourceTable.h"
+#include "dbf/TableWriters.h"
+#include "engine/EngineErrors.h"
+#include "export/InstallWriters.h"
+#include "platform/ApplicationState.h"
+#include "platform/Messages.h"
+#include "platform/PathRules.h"
+#include "support/DbfBuilder.h"
+#include "support/TempDir.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace fs = std::filesystem;
+using exporttest::RecordingTarget;
+using testsupport::DbfBuilder;
+using testsupport::PutBe32;
+using testsupport::PutLe32;
+
+namespace {
+
+using Message = RecordingTarget::Message;
+
+std::string Le32(std::uint32_t value) {
+    std::string bytes(4, '\0');
+    PutLe32(bytes, 0, value);
+    return bytes;
+}
+
+// An .FPT file of 64-byte blocks with the given blocks (type, data).
+std::string Fpt(const std::vector<std::tuple<int, std::uint32_t, std::string>>& blocks) {
+    std::string bytes(512, '\0');
+    bytes[7] = 64;
+    for (const auto& [number, type, data] : blocks) {
+        const std::size_t start = static_cast<std::size_t>(number) * 64;
+        bytes.resize(std::max(bytes.size(), start + 8 + data.size() + 64 - (8 + data.size()) % 64), '\0');
+        PutBe32(bytes, start, type);
+        PutBe32(bytes, start + 4, static_cast<std::uint32_t>(data.size()));
+        bytes.replace(start + 8, data.size(), data);
+    }
+    return bytes;
+}
+
+// A table of five names and logicals, in the FoxPro (0x30) or dBASE (0x03) layout.
+std::string FiveNames(bool foxPro) {
+    DbfBuilder b(foxPro ? 0x30 : 0x03);
+    b.WithBacklink(foxPro).AddField("NAME", 'C', 10).AddField("OK", 'L', 1);
+    for (const char* name : {"Ann", "Bob", "Cid", "Dee", "Eve"}) {
+        b.AddRecord({name, "T"});
+    }
+    return b.Bytes();
+}
+
+// The cells of one column as both kinds of output give them: a text, or
+// "(none)" for a null or unset value.
+std::vector<std::string> MdbColumn(const std::wstring& path, const std::string& table, std::size_t column) {
+    const enginetest::MdbReaderTable read =
+        enginetest::ReadWithMdbReader(platform::ToNativePath(path), table);
+    EXPECT_EQ(read.exitCode, 0) << read.errors;
+    std::vector<std::string> cells;
+    for (const auto& row : read.rows) {
+        const std::string& cell = row.at(column);
+        std::string text = cell == "null"             ? "(none)"
+                           : cell.rfind("s ", 0) == 0 ? cell.substr(3, cell.size() - 4)
+                                                      : cell;
+        cells.push_back(text.erase(text.find_last_not_of(' ') + 1));
+    }
+    return cells;
+}
+
+std::vector<std::string> DbfColumn(const std::wstring& path, std::size_t column) {
+    const exporttest::DbfReadBack read = exporttest::ReadDbfWithDbfread(platform::ToNativePath(path));
+    EXPECT_EQ(read.exitCode, 0) << read.errors;
+    std::vector<std::string> cells;
+    for (const auto& row : read.rows) {
+        const std::string& cell = row.at(column);
+        cells.push_back(cell == "None" ? "(none)" : cell[0] == 's' ? cell.substr(1) : cell);
+    }
+    return cells;
+}
+
+class Writers : public ::testing::Test {
+protected:
+    void SetUp() override {
+        exporting::InstallWriters();
+        m_state.Install();
+        m_state.SetProcessRunning(1);
+        fs::create_directory(m_dir.Path() / "src");
+        fs::create_directory(m_dir.Path() / "out");
+        m_state.m_strSaveFolder = m_dir.File("out");
+    }
+
+    // Writes the table (and its memo file) into src and opens it as Open does.
+    DbfBaseClass& Open(const std::string& name, const std::string& bytes, const std::string& memoName = "",
+                       const std::string& memo = "") {
+        if (!memoName.empty()) {
+            m_dir.Write("src/" + memoName, memo);
+        }
+        const std::wstring path = m_dir.Write("src/" + name, bytes);
+        m_table = std::make_unique<SourceTable>();
+        const OpenOutcome outcome = OpenSourceTable(*m_table, path, L"");
+        EXPECT_TRUE(outcome.opened);
+        StructureTreeLines(*m_table);
+        m_table->m_pReader->m_hWndNotify = &m_target;
+        return *m_table->m_pReader;
+    }
+
+    std::wstring Out(const std::string& name) const { return m_dir.File("out/" + name); }
+
+    platform::ApplicationState m_state;
+    testsupport::TempDir m_dir;
+    RecordingTarget m_target;
+    std::unique_ptr<SourceTable> m_table;
+};
+
+struct WriterKind {
+    const char* name;
+    bool foxPro;
+    bool mdb;
+};
+
+const WriterKind kWriterKinds[] = {
+    {"Access, Visual FoxPro reader", true, true},
+    {"Access, dBASE reader", false, true},
+    {"Visual FoxPro table", true, false},
+    {"dBASE table", false, false},
+};
+
+bool Save(DbfBaseClass& reader, bool mdb) {
+    return mdb ? reader.SaveAsMdb(reader.GetSourcePath(), L"") : reader.SaveAsDbf(reader.GetSourcePath());
+}
+
+TEST_F(Writers, ProgressMessagesOfAWholeRun) {
+    for (const WriterKind& kind : kWriterKinds) {
+        SCOPED_TRACE(kind.name);
+        fs::remove_all(m_dir.Path() / "out");
+        fs::create_directory(m_dir.Path() / "out");
+        DbfBaseClass& reader = Open("names.dbf", FiveNames(kind.foxPro));
+        m_target.messages.clear();
+        ASSERT_TRUE(Save(reader, kind.mdb));
+        std::vector<Message> expected = {{platform::WM_PROGRESS_INIT, 0, 6}};
+        if (kind.mdb || !kind.foxPro) {
+            expected.push_back({platform::WM_PROGRESS_POS, 0, 0});
+        }
+        for (std::uintptr_t i = 1; i <= 6; ++i) {
+            expected.push_back({platform::WM_PROGRESS_POS, i, 0});
+        }
+        EXPECT_EQ(m_target.messages, expected);
+        const SaveResult& result = reader.GetLastSaveResult();
+        EXPECT_TRUE(result.succeeded);
+        EXPECT_FALSE(result.stopped);
+        EXPECT_EQ(result.recordsWritten, 5);
+        const std::vector<std::string> names = {"Ann", "Bob", "Cid", "Dee", "Eve"};
+        EXPECT_EQ(kind.mdb ? MdbColumn(result.outputPaths.at(0), "names", 0)
+                           : DbfColumn(result.outputPaths.at(0), 0),
+                  names);
+    }
+}
+
+// Stop pressed as the progress bar reaches the third record.
+class StopAtThird : public RecordingTarget {
+public:
+    std::intptr_t Send(unsigned message, std::uintptr_t wParam, std::intptr_t lParam,
+                       const std::wstring& text) override {
+        if (message == platform::WM_PROGRESS_POS && wParam == 3) {
+            platform::theAppState().SetProcessRunning(0);
+        }
+        return RecordingTarget::Send(message, wParam, lParam, text);
+    }
+};
+
+TEST_F(Writers, StopInTheMiddleKeepsTheRecordsWrittenAndSendsTheLastMessage) {
+    struct Case {
+        WriterKind kind;
+        std::vector<std::string> names; // what the output holds
+    };
+    const std::vector<Case> cases = {
+        // The record in progress is added with the fields set before Stop was seen...
+        {kWriterKinds[0], {"Ann", "Bob", "(none)"}},
+        // ... or completed, when the flag is only looked at between records ...
+        {kWriterKinds[1], {"Ann", "Bob", "Cid"}},
+        // ... or not added at all, when its values were cut short.
+        {kWriterKinds[2], {"Ann", "Bob"}},
+        {kWriterKinds[3], {"Ann", "Bob", ""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind.name);
+        fs::remove_all(m_dir.Path() / "out");
+        fs::create_directory(m_dir.Path() / "out");
+        m_state.SetProcessRunning(1);
+        DbfBaseClass& reader = Open("names.dbf", FiveNames(c.kind.foxPro));
+        StopAtThird stopper;
+        reader.m_hWndNotify = &stopper;
+        ASSERT_TRUE(Save(reader, c.kind.mdb));
+        EXPECT_EQ(stopper.messages.back(), (Message{platform::WM_PROGRESS_POS, 6, 0}));
+        EXPECT_EQ(stopper.messages.end()[-2], (Message{platform::WM_PROGRESS_POS, 3, 0}));
+        EXPECT_EQ(m_state.IsProcessRunning(), 0); // the writer leaves the flag to the Save command
+        const SaveResult& result = reader.GetLastSaveResult();
+        EXPECT_TRUE(result.stopped);
+        EXPECT_EQ(c.kind.mdb ? MdbColumn(result.outputPaths.at(0), "names", 0)
+                             : DbfColumn(result.outputPaths.at(0), 0),
+                  c.names);
+    }
+}
+
+TEST_F(Writers, LogicalLettersGiveTrueFalseOrNoValue) {
+    const std::vector<std::string> letters = {"T", "t", "Y", "y", "F", "f", "N", "n", "?", " "};
+    for (const WriterKind& kind : kWriterKinds) {
+        SCOPED_TRACE(kind.name);
+        fs::remove_all(m_dir.Path() / "out");
+        fs::create_directory(m_dir.Path() / "out");
+        DbfBuilder b(kind.foxPro ? 0x30 : 0x03);
+        b.WithBacklink(kind.foxPro).AddField("OK", 'L', 1);
+        for (const std::string& letter : letters) {
+            b.AddRecord({letter});
+        }
+        DbfBaseClass& reader = Open("flags.dbf", b.Bytes());
+        ASSERT_TRUE(Save(reader, kind.mdb));
+        const std::wstring path = reader.GetLastSaveResult().outputPaths.at(0);
+        if (kind.mdb) {
+            // An Access Yes/No column has no "unknown": an unset value is No.
+            EXPECT_EQ(MdbColumn(path, "flags", 0),
+                      (std::vector<std::string>{"true", "true", "true", "true", "false", "false", "false",
+                                                "false", "false", "false"}));
+        } else {
+            EXPECT_EQ(DbfColumn(path, 0),
+                      (std::vector<std::string>{"True", "True", "True", "True", "False", "False", "False",
+                                                "False", "(none)", "(none)"}));
+        }
+    }
+}
+
+// A Visual FoxPro table with a value of every kind the writers convert.
+class FoxProValues : public Writers {
+protected:
+    DbfBaseClass& OpenValues() {
+        DbfBuilder b(0x30);
+        b.WithBacklink()
+            .AddField("NAME", 'C', 8)
+            .AddField("WHEN", 'D', 8)
+            .AddField("STAMP", 'T', 8)
+            .AddField("AMOUNT", 'N', 10, 4)
+            .AddField("PIC", 'P', 4)
+            .AddField("OBJ", 'G', 4)
+            .AddField("NOTE", 'M', 4);
+        b.AddRecord(
+            {"NULL", "20141225", Le32(2457017) + Le32(47107000), "  123.4567", Le32(8), Le32(9), Le32(10)});
+        b.AddRecord({"   ", "        ", std::string(8, '\0'), "          ", Le32(0), Le32(0), Le32(0)});
+        b.AddRecord({"null", "20000229", Le32(2451604) + Le32(0), "-0.0001", Le32(8), Le32(0), Le32(11)});
+        const std::string fpt = Fpt({{8, 0, std::string("\x89PNG\0\x01\x02", 7)},
+                                     {9, 2, std::string("OLE\0\xFF", 5)},
+                                     {10, 1, "memo text"},
+                                     {11, 1, "   "}});
+        return Open("values.dbf", b.Bytes(), "values.fpt", fpt);
+    }
+};
+
+TEST_F(FoxProValues, AccessTableTakesDatesTimesBytesAndTexts) {
+    DbfBaseClass& reader = OpenValues();
+    m_state.m_strDbfFilePath = L"/elsewhere/other.dbf"; // the writers use the reader's own path
+    ASSERT_TRUE(reader.SaveAsMdb(L"/elsewhere/other.dbf", L""));
+    const SaveResult& result = reader.GetLastSaveResult();
+    ASSERT_EQ(result.outputPaths.at(0), Out("VALUES.MDB"));
+    const enginetest::MdbReaderTable read =
+        enginetest::ReadWithMdbReader(platform::ToNativePath(result.outputPaths[0]), "values");
+    ASSERT_EQ(read.rows.size(), 3u) << read.errors;
+    EXPECT_EQ(read.rows[0], (std::vector<std::string>{"s \"NULL\"", "t 1419465600000", "t 1419512707000",
+                                                      "f 5305a3923add5e40", "x 89504e47000102",
+                                                      "x 4f4c4500ff", "s \"memo text\""}));
+    EXPECT_EQ(read.rows[1],
+              (std::vector<std::string>{"s \"\"", "null", "null", "null", "null", "null", "s \"\""}));
+    EXPECT_EQ(read.rows[2][1], "t 951782400000");
+    EXPECT_EQ(read.rows[2][2], "t 951782400000");
+    EXPECT_EQ(read.rows[2][5], "null");
+}
+
+TEST_F(FoxProValues, VisualFoxProTableKeepsTheTextNullAndCopiesPictures) {
+    DbfBaseClass& reader = OpenValues();
+    ASSERT_TRUE(reader.SaveAsDbf(reader.GetSourcePath()));
+    const exporttest::DbfReadBack read =
+        exporttest::ReadDbfWithDbfread(platform::ToNativePath(reader.GetLastSaveResult().outputPaths.at(0)));
+    ASSERT_EQ(read.rows.size(), 3u) << read.errors;
+    EXPECT_EQ(read.rows[0],
+              (std::vector<std::string>{"sNULL", "2014-12-25", "2014-12-25T13:05:07", "123.4567",
+                                        "b:89504e47000102", "b:4f4c4500ff", "smemo text"}));
+    // Blank texts are null: blanks, the empty date and time, no block.
+    EXPECT_EQ(read.rows[1], (std::vector<std::string>{"s", "None", "None", "None", "None", "None", "None"}));
+    EXPECT_EQ(read.rows[2][0], "snull");
+    EXPECT_EQ(read.rows[2][1], "2000-02-29");
+    EXPECT_EQ(read.rows[2][3], "-0.0001");
+    EXPECT_EQ(read.rows[2][6], "None"); // a memo of blanks is null too
+}
+
+TEST_F(Writers, DbaseTableTakesDatesNumbersAndBlocksAsStored) {
+    DbfBuilder b(0x83);
+    b.AddField("NAME", 'C', 6)
+        .AddField("WHEN", 'D', 8)
+        .AddField("AMOUNT", 'N', 20, 10)
+        .AddField("PIC", 'G', 10);
+    b.AddRecord({" Ann  ", "20141225", "123456789.0123456789", "         1"});
+    b.AddRecord({"", "        ", "", "          "});
+    std::string dbt(1024, '\0');
+    dbt.replace(512, 4, "\xFF\xFF\x08\x00");
+    PutLe32(dbt, 516, 8 + 5);
+    dbt.replace(520, 5, std::string("G\x1F\0\x1A\x1A", 5));
+    DbfBaseClass& reader = Open("stock.dbf", b.Bytes(), "stock.dbt", dbt);
+    m_state.m_strDbfFilePath = L"";
+    ASSERT_TRUE(reader.SaveAsDbf(L""));
+    const exporttest::DbfReadBack read =
+        exporttest::ReadDbfWithDbfread(platform::ToNativePath(reader.GetLastSaveResult().outputPaths.at(0)));
+    ASSERT_EQ(read.rows.size(), 2u) << read.errors;
+    EXPECT_EQ(read.rows[0],
+              (std::vector<std::string>{"s Ann", "2014-12-25", "123456789.01234567", "b:471f001a1a"}));
+    EXPECT_EQ(read.rows[1], (std::vector<std::string>{"s", "None", "None", "None"}));
+    const std::string stored = testsupport::ReadWholeFile(m_dir.Path() / "out" / "stock.dbf");
+    EXPECT_NE(stored.find("123456789.0123456789"), std::string::npos) << "every digit kept";
+}
+
+TEST_F(Writers, AnExistingDatabaseGetsAnRPrefixedOneAndThenTheSaveFails) {
+    DbfBaseClass& reader = Open("names.dbf", FiveNames(true));
+    ASSERT_TRUE(reader.SaveAsMdb(reader.GetSourcePath(), L""));
+    ASSERT_TRUE(reader.SaveAsMdb(reader.GetSourcePath(), L""));
+    EXPECT_EQ(reader.GetLastSaveResult().outputPaths.at(0), Out("RNAMES.MDB"));
+    const std::string first = testsupport::ReadWholeFile(m_dir.Path() / "out" / "NAMES.MDB");
+    const std::string second = testsupport::ReadWholeFile(m_dir.Path() / "out" / "RNAMES.MDB");
+    m_target.messages.clear();
+    try {
+        reader.SaveAsMdb(reader.GetSourcePath(), L"");
+        FAIL() << "a third save must fail";
+    } catch (const engine::DaoError& error) {
+        EXPECT_EQ(error.Code(), engine::dao::kDatabaseExists);
+    }
+    EXPECT_TRUE(m_target.messages.empty());
+    EXPECT_NE(reader.GetLastSaveResult().reason, L"");
+    EXPECT_EQ(testsupport::ReadWholeFile(m_dir.Path() / "out" / "NAMES.MDB"), first);
+    EXPECT_EQ(testsupport::ReadWholeFile(m_dir.Path() / "out" / "RNAMES.MDB"), second);
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_dir.Path() / "out"), fs::directory_iterator()), 2);
+}
+
+TEST_F(Writers, ATableNameJetRefusesBecomesR_) {
+    DbfBaseClass& reader = Open("a]b.dbf", FiveNames(false));
+    ASSERT_TRUE(reader.SaveAsMdb(reader.GetSourcePath(), L""));
+    const enginetest::MdbReaderTable read =
+        enginetest::ReadWithMdbReader(platform::ToNativePath(Out("A]B.MDB")), "R_");
+    EXPECT_EQ(read.tables, "[\"R_\"]");
+    EXPECT_EQ(read.rows.size(), 5u);
+}
+
+TEST_F(Writers, AVisualFoxProTableThatExistsIsLeftAloneAndTheSaveFails) {
+    DbfBaseClass& reader = Open("names.dbf", FiveNames(true));
+    const std::string existing = "not a table, but someone's file";
+    m_dir.Write("out/names.dbf", existing);
+    m_target.messages.clear();
+    EXPECT_FALSE(reader.SaveAsDbf(reader.GetSourcePath()));
+    EXPECT_EQ(testsupport::ReadWholeFile(m_dir.Path() / "out" / "names.dbf"), existing);
+    EXPECT_EQ(m_target.messages, (std::vector<Message>{{platform::WM_PROGRESS_POS, 6, 0}}));
+    EXPECT_EQ(reader.GetLastSaveResult().recordsWritten, 0);
+}
+
+TEST_F(Writers, ADbaseTableThatExistsGetsTheRecordsAppended) {
+    DbfBaseClass& reader = Open("names.dbf", FiveNames(false));
+    ASSERT_TRUE(reader.SaveAsDbf(reader.GetSourcePath()));
+    ASSERT_TRUE(reader.SaveAsDbf(reader.GetSourcePath()));
+    EXPECT_EQ(DbfColumn(Out("names.dbf"), 0).size(), 10u);
+}
+
+TEST_F(Writers, TheDbaseWriterNeverWritesIntoItsSourceTable) {
+    DbfBaseClass& reader = Open("names.dbf", FiveNames(false));
+    const std::string source = testsupport::ReadWholeFile(m_dir.Path() / "src" / "names.dbf");
+    m_state.m_strSaveFolder = m_dir.File("src");
+    EXPECT_FALSE(reader.SaveAsDbf(reader.GetSourcePath()));
+    EXPECT_EQ(testsupport::ReadWholeFile(m_dir.Path() / "src" / "names.dbf"), source);
+    EXPECT_NE(reader.GetLastSaveResult().reason, L"");
+}
+
+TEST_F(Writers, AFolderThatCannotBeWrittenCreatesNothing) {
+    for (const WriterKind& kind : kWriterKinds) {
+        SCOPED_TRACE(kind.name);
+        DbfBaseClass& reader = Open("names.dbf", FiveNames(kind.foxPro));
+        for (const std::wstring& folder : {std::wstring(L"/proc"), m_dir.File("missing")}) {
+            m_state.m_strSaveFolder = folder;
+            if (kind.mdb) {
+                EXPECT_THROW(Save(reader, kind.mdb), engine::EngineError);
+            } else {
+                EXPECT_FALSE(Save(reader, kind.mdb));
+            }
+            EXPECT_NE(reader.GetLastSaveResult().reason, L"");
+        }
+        EXPECT_FALSE(fs::exists(m_dir.Path() / "missing"));
+    }
+}
+
+TEST_F(Writers, WithoutInstalledWritersASaveFails) {
+    DbfBaseClass& reader = Open("names.dbf", FiveNames(true));
+    InstallTableWriters(nullptr);
+    EXPECT_FALSE(reader.SaveAsDbf(reader.GetSourcePath()));
+    EXPECT_FALSE(reader.SaveAsMdb(reader.GetSourcePath(), L""));
+    EXPECT_NE(reader.GetLastSaveResult().reason, L"");
+    exporting::InstallWriters();
+    EXPECT_TRUE(reader.SaveAsDbf(reader.GetSourcePath()));
+}
+
+} // namespace
