@@ -1,5 +1,6 @@
 #include "TarnwellLedgerdeskApp.h"
 
+#include "export/InstallWriters.h"
 #include "platform/CodePage.h"
 #include "ui/MainFrame.h"
 #include "ui/ProductSettings.h"
@@ -13,6 +14,7 @@
 
 CTarnwellLedgerdeskApp::CTarnwellLedgerdeskApp() {
     m_state.Install();
+    exporting::InstallWriters(); // behind every reader's SaveAsMdb and SaveAsDbf
     SetAppDisplayName(kProductTitle);
 }
 
