@@ -24,8 +24,9 @@ LongValueReference Reference(std::size_t length, std::uint8_t kind, std::uint32_
 
 std::vector<std::uint8_t> LongValueWriter::Inline(std::span<const std::uint8_t> value) {
     const LongValueReference ref = Reference(value.size(), kKindInline, 0);
-    std::vector<std::uint8_t> out(ref.begin(), ref.end());
-    out.insert(out.end(), value.begin(), value.end());
+    std::vector<std::uint8_t> out(ref.size() + value.size());
+    std::copy(ref.begin(), ref.end(), out.begin());
+    std::copy(value.begin(), value.end(), out.begin() + static_cast<std::ptrdiff_t>(ref.size()));
     return out;
 }
 
