@@ -57,6 +57,7 @@ inline constexpr long kFieldTooSmall = 3163;      // text longer than the column
 inline constexpr long kRecordTooLarge = 3047;     // row wider than the format allows
 inline constexpr long kDiskFull = 3026;           // write failed: no space
 inline constexpr long kSyntaxError = 3000;        // any other statement the engine does not take
+inline constexpr long kNoInstallableIsam = 3170;  // a connect of a kind the engine does not write
 inline constexpr long kNoCurrentRecord = 3021;    // SetFieldValue/Update without AddNew
 inline constexpr long kTableExists = 3010;        // CREATE TABLE of a table that exists
 inline constexpr long kReadOnly = 3027;           // adding rows to a database opened read-only

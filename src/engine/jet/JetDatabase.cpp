@@ -1,5 +1,7 @@
 #include "JetDatabase.h"
 
+#include "DbaseCopy.h"
+#include "JetNames.h"
 #include "JetRecordset.h"
 #include "JetTypeWords.h"
 #include "engine/EngineErrors.h"
@@ -70,7 +72,18 @@ void JetDatabase::Execute(const std::wstring& sql) {
         CreateTable(*create);
         return;
     }
-    throw DaoError(dao::kSyntaxError, "this database runs CREATE TABLE only");
+    if (const auto* copy = std::get_if<SelectIntoStatement>(&statement)) {
+        if (!SameJetName(copy->connectType, L"dBase 5.0")) {
+            throw DaoError(dao::kNoInstallableIsam, "could not find installable ISAM");
+        }
+        const std::optional<JetFile::TableId> source = m_file->FindTable(copy->sourceTable);
+        if (!source) {
+            throw DaoError(dao::kTableNotFound, "the table does not exist");
+        }
+        CopyTableToDbase(*m_file, *source, copy->folder, copy->targetTable);
+        return;
+    }
+    throw DaoError(dao::kSyntaxError, "this database runs CREATE TABLE and select * into only");
 }
 
 std::unique_ptr<Recordset> JetDatabase::OpenRecordset(const std::wstring& sql) {

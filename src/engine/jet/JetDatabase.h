@@ -9,7 +9,8 @@
 namespace engine::jet {
 
 // The DAO database role on a new Jet database. Execute takes CREATE TABLE
-// in Jet's vocabulary; OpenRecordset takes "SELECT * FROM [table]". Close
+// in Jet's vocabulary and "select * into [dBase 5.0;DATABASE=folder].[name]
+// from [table]"; OpenRecordset takes "SELECT * FROM [table]". Close
 // (or destruction) finishes the file and puts it in place.
 class JetDatabase final : public Database {
 public:

@@ -1,5 +1,6 @@
 #include "JetDateTime.h"
 
+#include <cmath>
 #include <ctime>
 
 namespace engine::jet {
@@ -13,6 +14,26 @@ double ToJetDate(const CivilDate& date, std::int32_t millisecond) {
     const std::int64_t days = JulianDayNumber(date) - kJulianDayOf18991230;
     const double time = millisecond / kMillisecondsPerDay;
     return days >= 0 ? static_cast<double>(days) + time : static_cast<double>(days) - time;
+}
+
+std::optional<DateTimeValue> FromJetDate(double value) {
+    // Years 1 to 9999 lie within +-3,000,000 days of 1899-12-30.
+    if (!(value > -700000.0 && value < 3000000.0)) {
+        return std::nullopt;
+    }
+    auto days = static_cast<std::int64_t>(std::trunc(value));
+    auto millisecond =
+        static_cast<std::int64_t>(std::llround(std::fabs(value - std::trunc(value)) * kMillisecondsPerDay));
+    if (millisecond >= 86400000) {
+        millisecond -= 86400000;
+        days += value < 0 ? -1 : 1;
+    }
+    const DateTimeValue result{CivilFromJulianDay(days + kJulianDayOf18991230),
+                               static_cast<std::int32_t>(millisecond)};
+    if (result.date.year < 1 || result.date.year > 9999) {
+        return std::nullopt;
+    }
+    return result;
 }
 
 double JetNow() {

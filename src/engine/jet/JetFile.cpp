@@ -270,7 +270,8 @@ void JetFile::Flush() {
     }
 }
 
-void JetFile::ReadRows(TableId id, const std::function<void(const std::vector<JetCell>&)>& visit) {
+void JetFile::ReadRows(TableId id, const std::function<void(const std::vector<JetCell>&)>& visit,
+                       bool withLongValues) {
     EnsureOpen();
     Flush();
     const Table& table = *m_tables.at(id);
@@ -290,6 +291,10 @@ void JetFile::ReadRows(TableId id, const std::function<void(const std::vector<Je
             for (std::size_t i = 0; i < columns.size(); ++i) {
                 if (!IsLongValue(columns[i].type) || !values[i].present) {
                     cells[i] = DecodeValue(columns[i], values[i]);
+                    continue;
+                }
+                if (!withLongValues) {
+                    cells[i] = std::monostate{};
                     continue;
                 }
                 std::optional<std::vector<std::uint8_t>> content =

@@ -51,8 +51,10 @@ public:
     // One cell per column, in column order.
     void AddRow(TableId table, std::span<const JetCell> cells);
     // Calls `visit` with the cells of each row of the table, in the order they
-    // were added. Memory stays at one page plus the largest value.
-    void ReadRows(TableId table, const std::function<void(const std::vector<JetCell>&)>& visit);
+    // were added. Memory stays at one page plus the largest value. With
+    // `withLongValues` false, Memo and OLE cells come as NULL, unread.
+    void ReadRows(TableId table, const std::function<void(const std::vector<JetCell>&)>& visit,
+                  bool withLongValues = true);
 
     void Close();
     bool IsOpen() const { return !m_closed && m_file.IsOpen(); }
