@@ -174,8 +174,13 @@ MdbToolsTable ReadWithMdbTools(const std::string& path, const std::string& table
     const testsupport::ProcessResult rows =
         testsupport::RunProcess({"mdb-export", "-H", "-d", "\x1f", "-R", "\x1e", "-Q", "-0", kMdbToolsNull,
                                  "-b", "hex", "-B", "-T", "%Y-%m-%d %H:%M:%S", path, table});
-    result.errors = tables.err + schema.err + rows.err;
-    for (const auto* run : {&tables, &schema, &rows}) {
+    const testsupport::ProcessResult json = testsupport::RunProcess({"mdb-json", path, table});
+    const testsupport::ProcessResult version = testsupport::RunProcess({"mdb-ver", path});
+    result.errors = tables.err + schema.err + rows.err + json.err + version.err;
+    if (version.out != "JET4\n") {
+        result.errors += "mdb-ver: " + version.out;
+    }
+    for (const auto* run : {&tables, &schema, &rows, &json, &version}) {
         if (run->exitCode != 0) {
             result.errors += "exit code " + std::to_string(run->exitCode) + "\n";
         }

@@ -23,7 +23,8 @@ MdbReaderTable ReadWithMdbReader(const std::string& path, const std::string& tab
 // What mdbtools makes of a table: the user tables (mdb-tables), the schema
 // (mdb-schema) and the rows (mdb-export; NULL as kMdbToolsNull, binary as
 // hex, dates as "YYYY-MM-DD hh:mm:ss", booleans as TRUE/FALSE). `errors`
-// collects everything the tools wrote to stderr.
+// collects everything the tools wrote to stderr (mdb-json and mdb-ver run
+// too), an exit code other than 0 and a version other than JET4.
 inline constexpr const char* kMdbToolsNull = "\x01";
 struct MdbToolsTable {
     std::string errors;
