@@ -3,6 +3,7 @@
 #include "support/TempDir.h"
 #include "ui/IconButton.h"
 #include "ui/TarnFileSettingDlg.h"
+#include "ui/TarnSaveDBFDataDlg.h"
 #include "ui/TarnSearchFileDlg.h"
 
 #include <gtest/gtest.h>
@@ -254,6 +255,12 @@ TEST(ProgramDialogs, EnterAndEscapeDoNothing) {
         {"folder-search dialog", [] { return new CTarnSearchFileDlg(nullptr); },
          [](CTarnDialog& d) -> wxWindow* { return static_cast<CTarnSearchFileDlg&>(d).m_editFolder; }, 'x',
          [](CTarnDialog& d) { return static_cast<CTarnSearchFileDlg&>(d).m_editFolder->GetValue() == L"x"; }},
+        {"save dialog", [] { return new CTarnSaveDBFDataDlg(nullptr, L"/data/orders.dbf"); },
+         [](CTarnDialog& d) -> wxWindow* { return static_cast<CTarnSaveDBFDataDlg&>(d).m_editSaveFolder; },
+         'x',
+         [](CTarnDialog& d) {
+             return static_cast<CTarnSaveDBFDataDlg&>(d).m_editSaveFolder->GetValue().Contains(L"x");
+         }},
     };
     for (const KeyCase& c : cases) {
         SCOPED_TRACE(c.name);
