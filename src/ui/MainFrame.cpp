@@ -97,6 +97,7 @@ CMainFrame::CMainFrame(bool showSplash) : wxFrame(nullptr, wxID_ANY, kProductTit
         wxEVT_MENU, [this](wxCommandEvent&) { OnViewCaptionBar(); }, ID_VIEW_CAPTION_BAR);
     Bind(wxEVT_MENU, &CMainFrame::OnShowAbout, this, ID_SHOW_ABOUT);
     BindRecoverCommands();
+    BindSaveCommand();
     Bind(wxEVT_MENU, &CMainFrame::OnFileNew, this, wxID_NEW);
     Bind(wxEVT_MENU, &CMainFrame::OnFileOpen, this, wxID_OPEN);
     Bind(wxEVT_MENU, &CMainFrame::OnFileSave, this, wxID_SAVE);

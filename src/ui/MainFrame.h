@@ -1,6 +1,7 @@
 #pragma once
 
 #include "RecordRow.h"
+#include "SaveThread.h"
 #include "TarnwellLedgerdeskDoc.h"
 #include "UiThreadCalls.h"
 #include "dbf/SourceTable.h"
@@ -106,6 +107,14 @@ public:
     // Whether a worker of Open is still at work.
     bool IsRecoverRunning() const;
 
+    // Save (315): asks for a folder and a kind of output, then writes the
+    // records of the open table there on a worker thread; one notice at the
+    // end tells what was written.
+    void OnRecoverSave();
+    // Whether the writer of a save is still at work (it may be, for a moment,
+    // after Stop has cleared the process-running flag).
+    bool IsSaveRunning() const;
+
     // The reader of the open table; null before the first Open.
     DbfBaseClass* GetReader() const { return m_table.m_pReader.get(); }
 
@@ -162,6 +171,9 @@ private:
     void JoinRecoverThreads(bool all);
     void Shift(int step, const wchar_t* emptyListMessage);
     void OnCloseWindow(wxCloseEvent& event);
+    // The save's worker and its binding; see MainFrameSave.cpp.
+    void BindSaveCommand();
+    void SaveThreadProc(DbfBaseClass& reader, const std::wstring& source, bool asMdb);
 
     void ShowSplash();
     void CreateRibbon();
@@ -188,4 +200,7 @@ private:
     // makes an earlier worker's remaining steps do nothing.
     int m_nRecoverJob = 0;
     std::vector<RecoverThread> m_recoverThreads;
+    // Last, so that it goes first: a save still at work is ended and waited
+    // for while the reader it uses still exists.
+    CSaveThread m_saveThread;
 };

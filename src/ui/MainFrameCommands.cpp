@@ -46,7 +46,7 @@ void CMainFrame::Shift(int step, const wchar_t* emptyListMessage) {
     platform::ApplicationState& state = platform::theAppState();
     // A run reads the same table and clears the flag when it ends: a shift
     // waits for it.
-    if (state.IsProcessRunning() != 0) {
+    if (state.IsProcessRunning() != 0 || IsSaveRunning()) {
         Inform(this, L"Please wait for the running process.");
         return;
     }
@@ -115,7 +115,7 @@ void CMainFrame::OnHelpFile() {
 void CMainFrame::OnCloseWindow(wxCloseEvent& event) {
     platform::ApplicationState& state = platform::theAppState();
     if (event.CanVeto()) {
-        if (state.IsProcessRunning() == 1) {
+        if (state.IsProcessRunning() == 1 || IsSaveRunning()) {
             Inform(this, L"Please stop the running process to close the application.");
             event.Veto();
             return;

@@ -80,7 +80,8 @@ void CMainFrame::SetRecordTexts() {
 
 void CMainFrame::OnRecoverOpen() {
     platform::ApplicationState& state = platform::theAppState();
-    if (state.IsProcessRunning() == 1) {
+    // A save's writer still finishing after Stop reads the table's reader.
+    if (state.IsProcessRunning() == 1 || IsSaveRunning()) {
         CDialogSeam::MessageBox(L"Please stop the running process to continue the process.", kProductTitle,
                                 wxOK | wxICON_INFORMATION, this);
         return;
