@@ -1,12 +1,16 @@
 // The .DBT memo text reader (dBASE III end marks and dBASE IV block headers)
 // on a fuzzed memo file. The first four bytes give one block number to read
-// besides blocks -1 to 15 and the largest.
+// besides blocks -1 to 15 and the extreme ones.
 #include "dbf/DbtMemoFile.h"
+#include "support/Check.h"
 #include "support/MemoBlocks.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     DbtMemoFile memo;
-    fuzzsupport::ReadMemoBlocks(memo, "t.DBT", data, size,
-                                [&memo](std::int32_t block) { return memo.ReadText(block); });
+    memo.Attach(fuzzsupport::WriteMemoBesideTable("t.DBT", data, size));
+    fuzzsupport::Check(memo.EnsureOpen(), "the scratch memo file does not open");
+    for (std::int32_t block : fuzzsupport::BlocksToRead(data, size)) {
+        fuzzsupport::Check(memo.ReadText(block).size() <= size, "a memo text longer than its file");
+    }
     return 0;
 }
