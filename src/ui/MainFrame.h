@@ -43,6 +43,9 @@ class CTarnwellLedgerdeskView;
 // be called from any thread; the handler always runs on the UI thread, and a
 // worker waits for its result. Ribbon buttons arrive as menu commands with
 // their ids (CommandIds.h), so handlers bind to wxEVT_MENU.
+// How the records list draws a line break inside a cell (U+21B5).
+inline constexpr wchar_t kLineBreakMark = L'\u21B5';
+
 class CMainFrame : public wxFrame, public platform::NotifyTarget {
 public:
     // The splash window shows while the program starts; tests leave it out.

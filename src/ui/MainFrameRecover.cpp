@@ -40,6 +40,25 @@ bool ProcessRunning() {
     return platform::theAppState().IsProcessRunning() != 0;
 }
 
+// A list cell shows one line: each line break of a memo text (CR LF, LF or
+// CR) is drawn as one arrow instead of pushing the rest of the text out of
+// the row. Only the drawing changes; the text itself stays as read.
+std::wstring OneLine(std::wstring text) {
+    std::wstring out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == L'\r' || text[i] == L'\n') {
+            if (text[i] == L'\r' && i + 1 < text.size() && text[i + 1] == L'\n') {
+                ++i;
+            }
+            out += kLineBreakMark;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 void CMainFrame::BindRecoverCommands() {
@@ -67,14 +86,14 @@ void CMainFrame::SetRecordTexts() {
             return std::wstring();
         }
         if (row.markEmptyMemo) {
-            return CellText(*reader, row.record, field, row.shiftStart, row.shiftBytes);
+            return OneLine(CellText(*reader, row.record, field, row.shiftStart, row.shiftBytes));
         }
         // Rows read again by a shift show an empty memo field empty.
         if (field >= 0 && static_cast<std::size_t>(field) < reader->m_fields.size() &&
             reader->m_fields[static_cast<std::size_t>(field)].type == 'G') {
             return L"OLE";
         }
-        return reader->GetFieldText(row.record, field, row.shiftStart, row.shiftBytes);
+        return OneLine(reader->GetFieldText(row.record, field, row.shiftStart, row.shiftBytes));
     });
 }
 

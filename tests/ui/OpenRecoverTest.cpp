@@ -72,12 +72,36 @@ DumpResult RunDbfdump(const fs::path& table, const fs::path& errors) {
     return result;
 }
 
-std::string EscapeCell(const std::string& text) {
-    std::string out;
-    for (const char c : text) {
-        out += c == '\\' ? "\\\\" : c == '\t' ? "\\t" : c == '\n' ? "\\n" : std::string(1, c);
+// dbfdump's line of one row, as the list draws it: cells split at tabs, its
+// escapes undone, and each line break (CR LF, LF or CR) one arrow.
+std::vector<std::wstring> DrawnCells(const std::string& line) {
+    std::vector<std::wstring> cells(1);
+    std::string cell;
+    auto finish = [&] {
+        std::wstring text = wxString::FromUTF8(cell).ToStdWstring();
+        std::wstring drawn;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == L'\r' && i + 1 < text.size() && text[i + 1] == L'\n') {
+                continue; // the LF that follows is the break
+            }
+            drawn += (text[i] == L'\r' || text[i] == L'\n') ? kLineBreakMark : text[i];
+        }
+        cells.back() = drawn;
+        cell.clear();
+    };
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '\t') {
+            finish();
+            cells.emplace_back();
+        } else if (line[i] == '\\' && i + 1 < line.size()) {
+            const char next = line[++i];
+            cell += next == 't' ? '\t' : next == 'n' ? '\n' : next;
+        } else {
+            cell += line[i];
+        }
     }
-    return out;
+    finish();
+    return cells;
 }
 
 TEST_F(OpenCommand, ShowsEveryFixtureTableAsTheDumpToolPrintsIt) {
@@ -141,18 +165,28 @@ TEST_F(OpenCommand, ShowsEveryFixtureTableAsTheDumpToolPrintsIt) {
         } else {
             EXPECT_EQ(message, dump.err);
         }
-        std::string shown;
+        // The tree lines, then one line per row.
+        const std::size_t split = dump.out.find("\n--\n");
+        ASSERT_NE(split, std::string::npos);
+        std::string tree;
         for (const std::wstring& line : TreeLines()) {
-            shown += Utf8(line) + "\n";
+            tree += Utf8(line) + "\n";
         }
-        shown += "--\n";
+        EXPECT_EQ(tree, dump.out.substr(0, split + 1));
+        std::vector<std::vector<std::wstring>> printed;
+        std::string rows = dump.out.substr(split + 4);
+        for (std::size_t start = 0, end; start < rows.size(); start = end + 1) {
+            end = rows.find('\n', start);
+            printed.push_back(DrawnCells(rows.substr(start, end - start)));
+        }
+        ASSERT_EQ(static_cast<std::size_t>(list->GetItemCount()), printed.size());
         for (long row = 0; row < list->GetItemCount(); ++row) {
+            std::vector<std::wstring> drawn;
             for (int column = 0; column < list->GetColumnCount(); ++column) {
-                shown += (column > 0 ? "\t" : "") + EscapeCell(Utf8(list->GetItemText(row, column)));
+                drawn.push_back(Cell(row, column));
             }
-            shown += "\n";
+            EXPECT_EQ(drawn, printed[static_cast<std::size_t>(row)]) << "row " << row;
         }
-        EXPECT_EQ(shown, dump.out);
         const std::wstring count = L"[" + std::to_wstring(list->GetItemCount()) + L"]";
         EXPECT_EQ(Caption(), table.wstring() + count);
         EXPECT_EQ(LogLines().back(), L"Total number of records found: " + count);
