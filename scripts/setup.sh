@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what the program (and, with "test", the test suite) needs on Debian 12.
+# Installs what the program (with "test", the test suite; with "bench", the
+# test suite and the benchmarks) needs on Debian 12.
 # Idempotent: only missing packages are installed, and the package lists are
 # refreshed only when something is missing.
 set -euo pipefail
@@ -20,10 +21,17 @@ test_packages=(
     clang libclang-rt-14-dev
     clang-format
 )
+# The peer converter and the timer the benchmarks measure against.
+bench_packages=(
+    pgdbf time
+)
 
 packages=("${run_packages[@]}")
-if [ "$profile" = "test" ]; then
+if [ "$profile" = "test" ] || [ "$profile" = "bench" ]; then
     packages+=("${test_packages[@]}")
+fi
+if [ "$profile" = "bench" ]; then
+    packages+=("${bench_packages[@]}")
 fi
 
 missing=()
@@ -37,7 +45,7 @@ done
 
 # Node.js runs a test-only reader of .mdb files. A machine may already carry a
 # Node.js with its own npm (which conflicts with Debian's npm package).
-if [ "$profile" = "test" ] && ! command -v npm >/dev/null 2>&1; then
+if [ "$profile" != "run" ] && ! command -v npm >/dev/null 2>&1; then
     missing+=(nodejs npm)
 fi
 
@@ -53,7 +61,7 @@ if [ "${#missing[@]}" -gt 0 ]; then
 fi
 
 # The test-only JavaScript readers, pinned by tests/crosscheck/package-lock.json.
-if [ "$profile" = "test" ]; then
+if [ "$profile" != "run" ]; then
     crosscheck="$(cd "$(dirname "$0")/.." && pwd)/tests/crosscheck"
     if [ ! -d "$crosscheck/node_modules" ]; then
         (cd "$crosscheck" && npm ci --no-audit --no-fund)
