@@ -17,24 +17,44 @@
 
 namespace {
 
-std::string EscapeCell(const std::wstring& text) {
-    std::string out;
-    for (const char c : tools::ToUtf8(text)) {
-        switch (c) {
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        default:
-            out += c;
+// Appends a cell as UTF-8, as tools::ToUtf8 writes it (characters U+DC80 to
+// U+DCFF stand for raw bytes; other surrogates and values beyond Unicode
+// become U+FFFD), with a backslash, a tab and a newline escaped. Written out
+// for speed: it runs once per cell.
+void AppendCell(std::string& out, const std::wstring& text) {
+    const std::size_t start = out.size();
+    out.resize(start + 4 * text.size());
+    char* p = out.data() + start;
+    const auto put = [&p](char32_t byte) { *p++ = static_cast<char>(byte); };
+    for (const wchar_t wc : text) {
+        auto c = static_cast<char32_t>(wc);
+        if (c < 0x80) {
+            if (c == U'\\' || c == U'\t' || c == U'\n') {
+                put(U'\\');
+                c = c == U'\t' ? U't' : c == U'\n' ? U'n' : c;
+            }
+            put(c);
+        } else if (c < 0x800) {
+            put(0xC0 | (c >> 6));
+            put(0x80 | (c & 0x3F));
+        } else if (c >= 0xDC80 && c <= 0xDCFF) {
+            put(c - 0xDC00);
+        } else if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) {
+            put(0xEF);
+            put(0xBF);
+            put(0xBD);
+        } else if (c < 0x10000) {
+            put(0xE0 | (c >> 12));
+            put(0x80 | ((c >> 6) & 0x3F));
+            put(0x80 | (c & 0x3F));
+        } else {
+            put(0xF0 | (c >> 18));
+            put(0x80 | ((c >> 12) & 0x3F));
+            put(0x80 | ((c >> 6) & 0x3F));
+            put(0x80 | (c & 0x3F));
         }
     }
-    return out;
+    out.resize(static_cast<std::size_t>(p - out.data()));
 }
 
 } // namespace
@@ -80,7 +100,7 @@ int main(int argc, char** argv) {
             if (field > 0) {
                 out += '\t';
             }
-            out += EscapeCell(CellText(reader, record, field, shiftStart, shiftBytes));
+            AppendCell(out, CellText(reader, record, field, shiftStart, shiftBytes));
         }
         out += '\n';
         std::fwrite(out.data(), 1, out.size(), stdout);

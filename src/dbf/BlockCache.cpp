@@ -16,10 +16,16 @@ void BlockCache::Clear() {
 }
 
 const BlockCache::Block& BlockCache::Fetch(std::uint64_t index) {
+    // Reads mostly go on in the block the last one used.
+    if (m_last != nullptr && m_last->valid && m_last->index == index) {
+        m_last->lastUse = ++m_useCounter;
+        return *m_last;
+    }
     Block* victim = &m_blocks.front();
     for (Block& block : m_blocks) {
         if (block.valid && block.index == index) {
             block.lastUse = ++m_useCounter;
+            m_last = &block;
             return block;
         }
         if (!block.valid || (victim->valid && block.lastUse < victim->lastUse)) {
@@ -32,6 +38,7 @@ const BlockCache::Block& BlockCache::Fetch(std::uint64_t index) {
     victim->index = index;
     victim->valid = true;
     victim->lastUse = ++m_useCounter;
+    m_last = victim;
     return *victim;
 }
 

@@ -40,6 +40,7 @@ private:
     const platform::File& m_file;
     const std::size_t m_blockSize;
     std::vector<Block> m_blocks;
+    Block* m_last = nullptr; // the block the last read used
     std::uint64_t m_useCounter = 0;
     std::mutex m_mutex;
 };

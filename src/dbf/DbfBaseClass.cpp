@@ -138,8 +138,22 @@ std::wstring DbfBaseClass::GetFileTitleFromPath(std::wstring path) {
 
 namespace {
 
-std::wstring Mid(const std::wstring& text, std::size_t start, std::size_t count) {
-    return start >= text.size() ? std::wstring() : text.substr(start, count);
+// The parts of YYYYMMDD in the order given, with '/' between them; each part
+// is cut to what the input holds.
+std::wstring ReorderDate(const std::wstring& date, std::size_t first, std::size_t second, std::size_t third) {
+    std::wstring out;
+    out.reserve(date.size() + 2);
+    const auto part = [&](std::size_t start, std::size_t count) {
+        if (start < date.size()) {
+            out.append(date, start, count);
+        }
+    };
+    part(first, first == 0 ? 4 : 2);
+    out += L'/';
+    part(second, second == 0 ? 4 : 2);
+    out += L'/';
+    part(third, third == 0 ? 4 : 2);
+    return out;
 }
 
 } // namespace
@@ -148,14 +162,14 @@ std::wstring DbfBaseClass::FormatDateMDY(std::wstring date) {
     if (date.empty()) {
         return L"";
     }
-    return Mid(date, 4, 2) + L"/" + Mid(date, 6, 2) + L"/" + Mid(date, 0, 4);
+    return ReorderDate(date, 4, 6, 0);
 }
 
 std::wstring DbfBaseClass::FormatDateDMY(std::wstring date) {
     if (date.empty()) {
         return L"";
     }
-    return Mid(date, 6, 2) + L"/" + Mid(date, 4, 2) + L"/" + Mid(date, 0, 4);
+    return ReorderDate(date, 6, 4, 0);
 }
 
 std::wstring DbfBaseClass::CleanJetName(std::wstring name) {

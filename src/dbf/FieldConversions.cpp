@@ -9,9 +9,8 @@
 
 namespace {
 
-bool IsWhiteSpace(wchar_t c) {
+bool IsRareWhiteSpace(wchar_t c) {
     switch (c) {
-    case L' ':
     case L'\t':
     case L'\n':
     case L'\v':
@@ -31,6 +30,15 @@ bool IsWhiteSpace(wchar_t c) {
     }
 }
 
+// Written so that the common cases (a letter, digit or sign; a blank) cost a
+// comparison or two.
+inline bool IsWhiteSpace(wchar_t c) {
+    if (c > L' ' && c < 0x85) {
+        return false;
+    }
+    return c == L' ' || IsRareWhiteSpace(c);
+}
+
 bool IsCSpace(unsigned char c) {
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
@@ -43,16 +51,18 @@ std::wstring EightBitText(const unsigned char* bytes, std::size_t length) {
     return platform::CodePage::ToWide(std::string_view(reinterpret_cast<const char*>(bytes), count));
 }
 
-std::wstring TrimWhiteSpace(const std::wstring& text) {
-    std::size_t first = 0;
+std::wstring TrimWhiteSpace(std::wstring text) {
     std::size_t last = text.size();
+    while (last > 0 && IsWhiteSpace(text[last - 1])) {
+        --last;
+    }
+    text.resize(last);
+    std::size_t first = 0;
     while (first < last && IsWhiteSpace(text[first])) {
         ++first;
     }
-    while (last > first && IsWhiteSpace(text[last - 1])) {
-        --last;
-    }
-    return text.substr(first, last - first);
+    text.erase(0, first);
+    return text;
 }
 
 namespace {

@@ -12,8 +12,9 @@
 std::wstring EightBitText(const unsigned char* bytes, std::size_t length);
 
 // The text without leading and trailing white space (the blanks, tabs, line
-// and page breaks and the other white-space characters of Unicode).
-std::wstring TrimWhiteSpace(const std::wstring& text);
+// and page breaks and the other white-space characters of Unicode). Trims in
+// place: a text handed over by move costs no copy.
+std::wstring TrimWhiteSpace(std::wstring text);
 
 // A number written in decimal digits, read as the C library reads one:
 // leading white space skipped, an optional sign, then digits up to the first

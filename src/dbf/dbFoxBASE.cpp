@@ -24,8 +24,8 @@ std::wstring dbFoxBASE::GetFieldText(int record, int field, int shiftStartRecord
     case 'M':
         return ReadDbtMemoText(ParseDecimalNumber(bytes, length));
     case 'D': {
-        const std::wstring date = EightBitText(bytes, length);
-        return date.empty() ? date : FormatDateMDY(date);
+        std::wstring date = EightBitText(bytes, length);
+        return date.empty() ? date : FormatDateMDY(std::move(date));
     }
     default:
         return EightBitText(bytes, length);

@@ -27,14 +27,22 @@ std::int32_t MemoBlockNumber(const unsigned char* bytes, std::size_t length) {
     return ParseDecimalNumber(bytes, length);
 }
 
-std::wstring Widen(const std::string& text) {
-    return std::wstring(text.begin(), text.end());
+std::wstring Widen(const char* first, const char* last) {
+    return std::wstring(first, last);
 }
 
-std::wstring Format(const char* format, auto... values) {
-    char buffer[96];
-    const int written = std::snprintf(buffer, sizeof(buffer), format, values...);
-    return written < 0 ? std::wstring() : Widen(std::string(buffer, static_cast<std::size_t>(written)));
+// Appends the decimal digits of a number (with its sign).
+void AppendNumber(std::wstring& out, std::int64_t value) {
+    char buffer[24];
+    const auto result = std::to_chars(buffer, buffer + sizeof(buffer), value);
+    out.append(buffer, result.ptr);
+}
+
+// The decimal digits of a number, as "%d" writes them.
+std::wstring NumberText(std::int64_t value) {
+    std::wstring text;
+    AppendNumber(text, value);
+    return text;
 }
 
 } // namespace
@@ -75,26 +83,30 @@ std::wstring dbfFoxPro::JulianDayToText(double julianDay) {
     if (year <= 0) {
         --year; // there is no year 0: 1 BC is -1
     }
-    return Format("%lld/%lld/%lld ", static_cast<long long>(month), static_cast<long long>(dayOfMonth),
-                  static_cast<long long>(year));
+    std::wstring text;
+    text.reserve(16);
+    AppendNumber(text, month);
+    text += L'/';
+    AppendNumber(text, dayOfMonth);
+    text += L'/';
+    AppendNumber(text, year);
+    text += L' ';
+    return text;
 }
 
 std::wstring dbfFoxPro::DateTimeText(std::uint32_t julianDay, std::uint32_t milliseconds) {
-    const std::wstring date = JulianDayToText(static_cast<double>(julianDay));
+    std::wstring text = JulianDayToText(static_cast<double>(julianDay));
     const std::uint32_t seconds = milliseconds / 1000;
     const std::uint32_t hours = seconds / 3600;
     const std::uint32_t rest = seconds % 3600;
-    const std::uint32_t minutes = rest / 60;
-    const std::uint32_t secs = rest % 60;
-    std::wstring time;
-    if (hours < 12) {
-        time = Format("%u : %u : %u  AM", hours, minutes, secs);
-    } else if (hours == 12) {
-        time = Format("%u : %u : %u  PM", hours, minutes, secs);
-    } else {
-        time = Format("%u : %u : %u  PM", hours % 12, minutes, secs);
-    }
-    return date + L" " + time;
+    text += L' ';
+    AppendNumber(text, hours <= 12 ? hours : hours % 12);
+    text += L" : ";
+    AppendNumber(text, rest / 60);
+    text += L" : ";
+    AppendNumber(text, rest % 60);
+    text += hours < 12 ? L"  AM" : L"  PM";
+    return text;
 }
 
 std::wstring dbfFoxPro::CurrencyText(std::int64_t value, int decimals) {
@@ -102,33 +114,45 @@ std::wstring dbfFoxPro::CurrencyText(std::int64_t value, int decimals) {
     // The magnitude as unsigned, so that the smallest value keeps its digits.
     const std::uint64_t magnitude =
         negative ? std::uint64_t{0} - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
-    std::wstring digits = std::to_wstring(magnitude);
+    char buffer[24];
+    const char* digits = buffer;
+    const char* end = std::to_chars(buffer, buffer + sizeof(buffer), magnitude).ptr;
+    const auto count = static_cast<std::size_t>(end - digits);
     const std::size_t places = static_cast<std::size_t>(decimals < 0 ? 0 : decimals);
-    std::wstring text = negative ? L"-" : L"";
-    if (digits.size() < places) {
-        text += L"0." + std::wstring(places - digits.size(), L'0') + digits;
+    std::wstring text;
+    text.reserve(count + places + 3);
+    if (negative) {
+        text += L'-';
+    }
+    if (count < places) {
+        text += L"0.";
+        text.append(places - count, L'0');
+        text.append(digits, end);
     } else {
-        text += digits.substr(0, digits.size() - places) + L"." + digits.substr(digits.size() - places);
+        text.append(digits, end - places);
+        text += L'.';
+        text.append(end - places, end);
     }
     return text;
 }
 
 std::wstring dbfFoxPro::DoubleText(double value) {
+    // "%lf" is six decimals in fixed notation; the digits of the largest
+    // double, a sign, a point and six decimals fit.
+    char text[400];
     if (!std::isnan(value)) {
-        const int needed = std::snprintf(nullptr, 0, "%lf", value);
-        if (needed > 0) {
-            std::string text(static_cast<std::size_t>(needed) + 1, '\0');
-            std::snprintf(text.data(), text.size(), "%lf", value);
-            text.resize(static_cast<std::size_t>(needed));
-            const double back = std::strtod(text.c_str(), nullptr);
-            if (std::bit_cast<std::uint64_t>(back) == std::bit_cast<std::uint64_t>(value)) {
-                return Widen(text);
+        const auto fixed = std::to_chars(text, text + sizeof(text), value, std::chars_format::fixed, 6);
+        if (fixed.ec == std::errc()) {
+            double back = 0;
+            const auto parsed = std::from_chars(text, fixed.ptr, back);
+            if (parsed.ec == std::errc() &&
+                std::bit_cast<std::uint64_t>(back) == std::bit_cast<std::uint64_t>(value)) {
+                return Widen(text, fixed.ptr);
             }
         }
     }
-    char shortest[64];
-    const auto result = std::to_chars(shortest, shortest + sizeof(shortest), value);
-    return Widen(std::string(shortest, result.ptr));
+    const auto shortest = std::to_chars(text, text + sizeof(text), value);
+    return Widen(text, shortest.ptr);
 }
 
 std::wstring dbfFoxPro::GetFieldText(int record, int field, int shiftStartRecord, int shiftBytes) {
@@ -140,8 +164,8 @@ std::wstring dbfFoxPro::GetFieldText(int record, int field, int shiftStartRecord
     const std::size_t length = f.descriptor.length;
     switch (f.descriptor.type) {
     case 'D': {
-        const std::wstring date = TrimWhiteSpace(EightBitText(bytes, length));
-        return date.empty() ? date : FormatDateDMY(date);
+        std::wstring date = TrimWhiteSpace(EightBitText(bytes, length));
+        return date.empty() ? date : FormatDateDMY(std::move(date));
     }
     case 'T':
         return DateTimeText(
@@ -150,7 +174,7 @@ std::wstring dbfFoxPro::GetFieldText(int record, int field, int shiftStartRecord
     case 'Y':
         return CurrencyText(LittleEndianSigned(bytes, length, 8), f.descriptor.decimalCount);
     case 'I':
-        return std::to_wstring(static_cast<std::int32_t>(LittleEndianSigned(bytes, length, 4)));
+        return NumberText(static_cast<std::int32_t>(LittleEndianSigned(bytes, length, 4)));
     case 'F':
         return TrimWhiteSpace(EightBitText(bytes, length));
     case 'M':
@@ -160,14 +184,14 @@ std::wstring dbfFoxPro::GetFieldText(int record, int field, int shiftStartRecord
     case 'Q': {
         std::wstring text;
         for (std::size_t k = 0; k < length; ++k) {
-            text += std::to_wstring(bytes[k]);
+            AppendNumber(text, bytes[k]);
         }
         return text;
     }
     case 'G':
     case 'P':
         // The block number, which the writers read back to copy the block.
-        return std::to_wstring(MemoBlockNumber(bytes, length));
+        return NumberText(MemoBlockNumber(bytes, length));
     case 'C':
         return TrimWhiteSpace(EightBitText(bytes, length));
     default:
