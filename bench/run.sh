@@ -1,8 +1,47 @@
 #!/usr/bin/env bash
-# Builds the benchmarks (optimised) and runs them.
+# Builds the benchmarks (optimised), makes the large tables once, runs every
+# benchmark and prints the figures with their ratios to the peers.
+#
+#   bench/run.sh [--records N] [--repeat N] [--tables FOLDER] [--jobs N] [--quick]
+#
+# --records   records per generated table (1000000)
+# --repeat    runs of each timed command; the median is shown (3)
+# --tables    where the generated tables are kept ($TARNWELL_BENCH_TABLES,
+#             else build-bench/tables); they are made once per record count
+# --jobs      parallel compile jobs (the number of processors)
+# --quick     100000 records, one run each
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
-"$here/scripts/setup.sh" test
-cmake -S "$here" -B "$here/build-bench" -DCMAKE_BUILD_TYPE=Release -DTARNWELL_BUILD_GUI=OFF >/dev/null
-cmake --build "$here/build-bench" -j"$(nproc)" --target bench_core
-"$here/build-bench/bench/bench_core" "$@"
+records=1000000
+repeat=3
+tables="${TARNWELL_BENCH_TABLES:-$here/build-bench/tables}"
+jobs="$(nproc)"
+while [ $# -gt 0 ]; do
+    case "$1" in
+    --records) records="$2"; shift 2 ;;
+    --repeat) repeat="$2"; shift 2 ;;
+    --tables) tables="$2"; shift 2 ;;
+    --jobs) jobs="$2"; shift 2 ;;
+    --quick) records=100000; repeat=1; shift ;;
+    *) echo "unknown argument $1" >&2; exit 2 ;;
+    esac
+done
+
+"$here/scripts/setup.sh" bench
+build="$here/build-bench"
+cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTARNWELL_BUILD_TESTS=OFF -DTARNWELL_BUILD_GUI=OFF \
+    >/dev/null
+cmake --build "$build" -j"$jobs" --target bench_core make_tables dbfdump >/dev/null
+
+folder="$tables/$records"
+if [ ! -f "$folder/complete" ]; then
+    echo "Making the tables of $records records in $folder"
+    rm -rf "$folder"
+    "$build/bench/make_tables" --records "$records" "$folder"
+    touch "$folder/complete"
+fi
+
+echo "Machine: $(nproc) processors, $(lscpu | sed -n 's/^Model name: *//p' | head -1)," \
+    "$(free -g | awk '/^Mem:/ {print $2}') GiB memory; load average $(cut -d' ' -f1-3 /proc/loadavg)"
+"$build/bench/bench_core" --benchmark_min_time=0.2
+/usr/bin/python3 "$here/bench/peers.py" --tables "$folder" --dbfdump "$build/tools/dbfdump" --repeat "$repeat"

@@ -11,20 +11,78 @@
 #include "ToolOpen.h"
 #include "dbf/OpenView.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
+#include <memory>
 #include <string>
+#include <string_view>
 
 namespace {
+
+// Standard output gathered in a buffer (not zero-filled on the way) and
+// written in large pieces.
+class Output {
+public:
+    ~Output() { Flush(); }
+    // Room for count more bytes: where they go. Commit says where they end.
+    char* Reserve(std::size_t count) {
+        if (m_size + count > m_capacity) {
+            m_capacity = std::max(2 * m_capacity, m_size + count);
+            auto bigger = std::make_unique_for_overwrite<char[]>(m_capacity);
+            if (m_size > 0) {
+                std::memcpy(bigger.get(), m_data.get(), m_size);
+            }
+            m_data = std::move(bigger);
+        }
+        return m_data.get() + m_size;
+    }
+    void Commit(const char* end) { m_size = static_cast<std::size_t>(end - m_data.get()); }
+    void Append(std::string_view text) {
+        char* p = Reserve(text.size());
+        std::memcpy(p, text.data(), text.size());
+        Commit(p + text.size());
+    }
+    void FlushWhenFull() {
+        if (m_size >= kFlushAt) {
+            Flush();
+        }
+    }
+    void Flush() {
+        std::fwrite(m_data.get(), 1, m_size, stdout);
+        m_size = 0;
+    }
+
+private:
+    static constexpr std::size_t kFlushAt = 256 * 1024;
+    std::unique_ptr<char[]> m_data;
+    std::size_t m_size = 0;
+    std::size_t m_capacity = 0;
+};
 
 // Appends a cell as UTF-8, as tools::ToUtf8 writes it (characters U+DC80 to
 // U+DCFF stand for raw bytes; other surrogates and values beyond Unicode
 // become U+FFFD), with a backslash, a tab and a newline escaped. Written out
 // for speed: it runs once per cell.
-void AppendCell(std::string& out, const std::wstring& text) {
-    const std::size_t start = out.size();
-    out.resize(start + 4 * text.size());
-    char* p = out.data() + start;
+void AppendCell(Output& out, const std::wstring& text) {
+    char* p = out.Reserve(4 * text.size());
+    // Most cells are ASCII without a backslash, tab or newline: both loops
+    // here run many characters a step.
+    std::uint32_t special = 0;
+    for (const wchar_t wc : text) {
+        const auto u = static_cast<std::uint32_t>(wc);
+        special |= static_cast<std::uint32_t>(u >= 0x80) | static_cast<std::uint32_t>(u == '\\') |
+                   static_cast<std::uint32_t>(u == '\t') | static_cast<std::uint32_t>(u == '\n');
+    }
+    if (special == 0) {
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            p[i] = static_cast<char>(text[i]);
+        }
+        out.Commit(p + text.size());
+        return;
+    }
     const auto put = [&p](char32_t byte) { *p++ = static_cast<char>(byte); };
     for (const wchar_t wc : text) {
         auto c = static_cast<char32_t>(wc);
@@ -54,7 +112,7 @@ void AppendCell(std::string& out, const std::wstring& text) {
             put(0x80 | (c & 0x3F));
         }
     }
-    out.resize(static_cast<std::size_t>(p - out.data()));
+    out.Commit(p);
 }
 
 } // namespace
@@ -75,14 +133,14 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    std::string out;
+    Output out;
     for (const TreeLine& line : tree) {
-        out.append(static_cast<std::size_t>(2 * line.level), ' ');
-        out += tools::ToUtf8(line.text);
-        out += '\n';
+        out.Append(std::string(static_cast<std::size_t>(2 * line.level), ' '));
+        out.Append(tools::ToUtf8(line.text));
+        out.Append("\n");
     }
-    out += "--\n";
-    std::fwrite(out.data(), 1, out.size(), stdout);
+    out.Append("--\n");
+    out.Flush();
 
     DbfBaseClass& reader = *table.m_pReader;
     if (reader.m_fields.empty()) {
@@ -95,16 +153,16 @@ int main(int argc, char** argv) {
     const int shiftStart = reader.m_nShiftStartRecord;
     const int shiftBytes = reader.m_nShiftBytes;
     for (int record = 0; record < rows && state.IsProcessRunning(); ++record) {
-        out.clear();
         for (int field = 0; field < cells; ++field) {
             if (field > 0) {
-                out += '\t';
+                out.Append("\t");
             }
             AppendCell(out, CellText(reader, record, field, shiftStart, shiftBytes));
         }
-        out += '\n';
-        std::fwrite(out.data(), 1, out.size(), stdout);
+        out.Append("\n");
+        out.FlushWhenFull();
     }
+    out.Flush();
     state.SetProcessRunning(0);
     return outcome.message.empty() ? 0 : 1;
 }

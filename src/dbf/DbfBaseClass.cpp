@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <limits>
 
@@ -17,6 +18,25 @@ constexpr unsigned char kEndMark = 0x0D;
 bool ProcessRunning() {
     return platform::theAppState().IsProcessRunning() != 0;
 }
+
+std::atomic<std::uint64_t> g_nextReaderId{1};
+
+// The record a thread read last: the field layout it was read with, and its
+// bytes (every field's) from the position of its first field on.
+struct RecordCopy {
+    std::uint64_t readerId = 0;
+    std::uint64_t layoutVersion = 0;
+    std::vector<DbfFieldDescriptor> fields;
+    std::vector<std::int64_t> offsets; // offset of each field in the record, and the total
+    std::int64_t start = -1;           // file position of bytes[0]; -1 while none are held
+    std::vector<unsigned char> bytes;
+};
+
+thread_local RecordCopy t_record;
+
+// Records lie at positions of signed 32 bits: one beyond them is never read,
+// least of all where it would wrap to.
+constexpr std::int64_t kLastPosition = std::numeric_limits<std::int32_t>::max();
 
 // The first end mark at a descriptor boundary (32 + 32k) below limit, or -1.
 int FindBoundaryEndMark(const unsigned char* buffer, int limit, bool pollFlag) {
@@ -32,6 +52,8 @@ int FindBoundaryEndMark(const unsigned char* buffer, int limit, bool pollFlag) {
 }
 
 } // namespace
+
+DbfBaseClass::DbfBaseClass() : m_readerId(g_nextReaderId.fetch_add(1)) {}
 
 DbfBaseClass::~DbfBaseClass() {
     m_file.Close();
@@ -50,6 +72,7 @@ void DbfBaseClass::AttachMemoFile(const std::wstring&) {}
 bool DbfBaseClass::OpenSource(const std::wstring& path) {
     m_strSourcePath.clear();
     m_cache.Clear();
+    m_layoutVersion.fetch_add(1);
     if (!m_file.Open(path)) {
         return false;
     }
@@ -71,46 +94,67 @@ std::wstring DbfBaseClass::SqlFieldTypeFrom(int field, std::span<const SqlTypeNa
     }
     std::lock_guard lock(m_layoutMutex); // beside concurrent field reads
     d.type = 'M';
+    m_layoutVersion.fetch_add(1);
     return L"Memo";
 }
 
 void DbfBaseClass::ResetFieldLayout() {
-    std::lock_guard lock(m_layoutMutex);
-    m_fieldOffsets.clear();
+    m_layoutVersion.fetch_add(1);
 }
 
 bool DbfBaseClass::ReadFieldBytes(int record, int field, int shiftStartRecord, int shiftBytes,
                                   FieldBytes& out) {
-    std::int64_t offset = 0;
-    {
+    RecordCopy& copy = t_record;
+    const std::uint64_t version = m_layoutVersion.load();
+    // A list of another length also counts as a new layout.
+    if (copy.readerId != m_readerId || copy.layoutVersion != version ||
+        copy.fields.size() != m_fields.size()) {
         std::lock_guard lock(m_layoutMutex);
-        if (m_fields.empty() || field < 0 || static_cast<std::size_t>(field) >= m_fields.size()) {
-            return false;
+        copy.fields = m_fields;
+        copy.offsets.assign(1, 0);
+        for (const DbfFieldDescriptor& d : copy.fields) {
+            copy.offsets.push_back(copy.offsets.back() + d.length);
         }
-        if (m_fieldOffsets.size() != m_fields.size() + 1) {
-            m_fieldOffsets.assign(1, 0);
-            for (const DbfFieldDescriptor& d : m_fields) {
-                m_fieldOffsets.push_back(m_fieldOffsets.back() + d.length);
-            }
-        }
-        out.descriptor = m_fields[static_cast<std::size_t>(field)];
-        offset = m_fieldOffsets[static_cast<std::size_t>(field)];
+        copy.readerId = m_readerId;
+        copy.layoutVersion = version;
+        copy.start = -1;
     }
+    if (copy.fields.empty() || field < 0 || static_cast<std::size_t>(field) >= copy.fields.size()) {
+        return false;
+    }
+    out.descriptor = copy.fields[static_cast<std::size_t>(field)];
     const std::size_t length = out.descriptor.length;
     if (length == 0) {
         return false;
     }
-    // In 64 bits: a table beyond 2 GiB keeps every record in reach.
-    std::int64_t position = std::int64_t{record} * m_nRecordLength + m_nHeaderLength + offset + 1;
+    // In 64 bits, so that nothing wraps on the way.
+    std::int64_t recordStart = std::int64_t{record} * m_nRecordLength + m_nHeaderLength + 1;
     if (shiftStartRecord >= 0 && record >= shiftStartRecord) {
-        position += shiftBytes;
+        recordStart += shiftBytes;
     }
-    if (position < 0) {
+    const std::int64_t offset = copy.offsets[static_cast<std::size_t>(field)];
+    const std::int64_t position = recordStart + offset;
+    if (position < 0 || position > kLastPosition) {
         return false;
     }
-    out.bytes.fill(0);
+    if (length + 8 <= out.bytes.size()) {
+        std::memset(out.bytes.data() + length, 0, 8);
+    } else {
+        std::memset(out.bytes.data() + length, 0, out.bytes.size() - length);
+    }
     try {
-        m_cache.Read(static_cast<std::uint64_t>(position), out.bytes.data(), length);
+        if (recordStart >= 0) {
+            // The whole record at once; the next fields come from the copy.
+            if (copy.start != recordStart) {
+                copy.start = -1;
+                copy.bytes.resize(static_cast<std::size_t>(copy.offsets.back()));
+                m_cache.Read(static_cast<std::uint64_t>(recordStart), copy.bytes.data(), copy.bytes.size());
+                copy.start = recordStart;
+            }
+            std::memcpy(out.bytes.data(), copy.bytes.data() + offset, length);
+        } else {
+            m_cache.Read(static_cast<std::uint64_t>(position), out.bytes.data(), length);
+        }
     } catch (const std::exception&) {
         return false;
     }

@@ -8,6 +8,7 @@
 #include "platform/NotifyTarget.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <span>
@@ -23,10 +24,12 @@
 // Field texts may be asked for from two threads at once (the records list
 // draws rows while a save reads): the field reads are positional and go
 // through a block cache, so they neither move m_file's position nor cost a
-// system call per field.
+// system call per field. Each thread keeps a copy of the record it read last
+// (and of the field layout it read it with), so the fields of one record
+// cost one read of the cache between them.
 class DbfBaseClass {
 public:
-    DbfBaseClass() = default;
+    DbfBaseClass();
     virtual ~DbfBaseClass();
     DbfBaseClass(const DbfBaseClass&) = delete;
     DbfBaseClass& operator=(const DbfBaseClass&) = delete;
@@ -138,7 +141,8 @@ protected:
 
     // One field of one record as stored: a copy of its descriptor and its
     // `length` bytes followed by zeros (bytes beyond the end of the file
-    // read as zeros, so bytes[length] is always 0).
+    // read as zeros; bytes[length] up to bytes[length + 7], as far as the
+    // array goes, are 0).
     struct FieldBytes {
         DbfFieldDescriptor descriptor;
         std::array<unsigned char, 256> bytes;
@@ -147,7 +151,8 @@ protected:
     // lengths of the fields before it + 1, plus shiftBytes for the records
     // from shiftStartRecord on. False (nothing read) when there are no
     // descriptors, the index names none, the field's length is 0, the position
-    // lies before the file, or the file cannot be read.
+    // lies before the file or beyond what a signed 32-bit position holds
+    // (never at a wrapped position), or the file cannot be read.
     bool ReadFieldBytes(int record, int field, int shiftStartRecord, int shiftBytes, FieldBytes& out);
 
     // Opens the memo file the subclass reads, beside the table at tablePath.
@@ -171,6 +176,10 @@ private:
     std::wstring m_strSourcePath;
     SaveResult m_lastSave;
     BlockCache m_cache{m_file, 64 * 1024, 16};
-    std::mutex m_layoutMutex;
-    std::vector<std::int64_t> m_fieldOffsets; // offset of each field in the record, and the total
+    std::mutex m_layoutMutex; // beside m_fields' descriptors changing type
+    // Tell the threads' record copies apart and out of date: a number of its
+    // own for each reader, and a count raised whenever the field layout or
+    // the open file changes.
+    const std::uint64_t m_readerId;
+    std::atomic<std::uint64_t> m_layoutVersion{0};
 };

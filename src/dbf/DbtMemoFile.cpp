@@ -3,48 +3,31 @@
 #include "platform/ApplicationState.h"
 #include "platform/CodePage.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <exception>
-#include <optional>
 
 namespace {
 
 constexpr unsigned char kEndMark = 0x1A;
 constexpr unsigned char kDbase4Mark = 0xFF;
+// Less than the memo cache's blocks, so that reads go through it.
+constexpr std::size_t kChunk = 4096;
 
-// Sequential byte access to a memo file through chunks; a position at or
-// past the end of the file has no byte.
-class ByteSource {
-public:
-    ByteSource(MemoFile& file, std::uint64_t length) : m_file(file), m_length(length) {}
-
-    // Whether a chunk was fetched by the last At() call: the caller's cue to
-    // look at the process-running flag.
-    bool Refilled() const { return m_refilled; }
-
-    std::optional<unsigned char> At(std::uint64_t position) {
-        m_refilled = false;
-        if (position >= m_length) {
-            return std::nullopt;
+// Appends the bytes that are not zero.
+void AppendWithoutZeros(std::string& out, const unsigned char* data, std::size_t count) {
+    while (count > 0) {
+        const auto* zero = static_cast<const unsigned char*>(std::memchr(data, 0, count));
+        const std::size_t take = zero == nullptr ? count : static_cast<std::size_t>(zero - data);
+        out.append(reinterpret_cast<const char*>(data), take);
+        if (zero == nullptr) {
+            break;
         }
-        if (!m_valid || position < m_start || position >= m_start + m_chunk.size()) {
-            m_start = position - position % m_chunk.size();
-            m_chunk.fill(0);
-            m_file.Read(m_start, m_chunk.data(), m_chunk.size());
-            m_valid = true;
-            m_refilled = true;
-        }
-        return m_chunk[static_cast<std::size_t>(position - m_start)];
+        data += take + 1;
+        count -= take + 1;
     }
-
-private:
-    MemoFile& m_file;
-    const std::uint64_t m_length;
-    std::array<unsigned char, 4096> m_chunk{};
-    std::uint64_t m_start = 0;
-    bool m_valid = false;
-    bool m_refilled = false;
-};
+}
 
 } // namespace
 
@@ -55,53 +38,72 @@ std::wstring DbtMemoFile::ReadText(std::int32_t block) {
     std::string bytes;
     try {
         const platform::ApplicationState& state = platform::theAppState();
-        // Stop ends a memo read that a run began; a read outside any run (a
-        // row drawn later) reads the whole memo.
+        // Stop ends a memo read that a run began, between two chunks; a read
+        // outside any run (a row drawn later) reads the whole memo.
         const bool runActive = state.IsProcessRunning() != 0;
         const std::uint64_t length = GetLength();
-        ByteSource source(*this, length);
         const std::uint64_t start = static_cast<std::uint64_t>(block) * kBlockSize;
 
-        bool dbase4 = false;
-        std::int64_t dataLength = 0;
-        for (std::int64_t i = 0;;) {
-            const std::uint64_t p = start + static_cast<std::uint64_t>(i);
-            if (p > length) {
+        // FF FF opens a dBASE IV memo (a lone FF as the file's last byte too).
+        std::array<unsigned char, 8> head{};
+        Read(start, head.data(), head.size());
+        const bool dbase4 =
+            start < length && head[0] == kDbase4Mark && (start + 1 >= length || head[1] == kDbase4Mark);
+        std::uint64_t position = start;
+        std::uint64_t end = length;
+        if (dbase4) {
+            const auto dataLength =
+                static_cast<std::int32_t>(std::uint32_t{head[4]} | (std::uint32_t{head[5]} << 8) |
+                                          (std::uint32_t{head[6]} << 16) | (std::uint32_t{head[7]} << 24));
+            if (dataLength < 0) {
+                return L"";
+            }
+            position = start + 8;
+            end = std::min(length, start + static_cast<std::uint64_t>(dataLength));
+        }
+
+        std::array<unsigned char, kChunk> chunk{};
+        while (position < end) {
+            if (runActive && state.IsProcessRunning() == 0) {
                 break;
             }
-            const unsigned char byte = source.At(p).value_or(0);
-            if (source.Refilled() && runActive && state.IsProcessRunning() == 0) {
-                break;
+            const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, end - position));
+            Read(position, chunk.data(), count);
+            if (dbase4) {
+                AppendWithoutZeros(bytes, chunk.data(), count);
+                position += count;
+                continue;
             }
-            if (byte == kEndMark && !dbase4) {
-                const std::optional<unsigned char> next = source.At(p + 1);
-                if (!next || *next == kEndMark) {
+            // dBASE III: the text ends before two end marks in a row, or
+            // before an end mark that is the file's last byte.
+            std::size_t k = 0;
+            while (k < count) {
+                const auto* mark =
+                    static_cast<const unsigned char*>(std::memchr(&chunk[k], kEndMark, count - k));
+                const std::size_t take =
+                    mark == nullptr ? count - k : static_cast<std::size_t>(mark - &chunk[k]);
+                AppendWithoutZeros(bytes, &chunk[k], take);
+                k += take;
+                if (mark == nullptr) {
                     break;
                 }
-            }
-            if (dbase4 && i >= dataLength) {
-                break;
-            }
-            if (byte == kDbase4Mark && i == 0) {
-                const std::optional<unsigned char> next = source.At(p + 1);
-                if (!next || *next == kDbase4Mark) {
-                    dbase4 = true;
-                    std::array<unsigned char, 4> stored{};
-                    Read(start + 4, stored.data(), stored.size());
-                    dataLength = static_cast<std::int32_t>(
-                        std::uint32_t{stored[0]} | (std::uint32_t{stored[1]} << 8) |
-                        (std::uint32_t{stored[2]} << 16) | (std::uint32_t{stored[3]} << 24));
-                    if (dataLength < 0) {
-                        break;
-                    }
-                    i = 8;
-                    continue;
+                const std::uint64_t markPosition = position + k;
+                if (markPosition + 1 >= length) {
+                    return platform::CodePage::ToWide(bytes);
                 }
+                unsigned char next = 0;
+                if (k + 1 < count) {
+                    next = chunk[k + 1];
+                } else {
+                    Read(markPosition + 1, &next, 1);
+                }
+                if (next == kEndMark) {
+                    return platform::CodePage::ToWide(bytes);
+                }
+                bytes += static_cast<char>(kEndMark);
+                ++k;
             }
-            if (byte != 0) {
-                bytes += static_cast<char>(byte);
-            }
-            ++i;
+            position += count;
         }
     } catch (const std::exception&) {
         // A failing read or no memory: the text ends where that happened.

@@ -51,6 +51,25 @@ std::wstring EightBitText(const unsigned char* bytes, std::size_t length) {
     return platform::CodePage::ToWide(std::string_view(reinterpret_cast<const char*>(bytes), count));
 }
 
+std::wstring TrimmedEightBitText(const unsigned char* bytes, std::size_t length) {
+    const auto* end = static_cast<const unsigned char*>(std::memchr(bytes, 0, length));
+    std::size_t last = end == nullptr ? length : static_cast<std::size_t>(end - bytes);
+    std::size_t first = 0;
+    const int page = platform::CodePage::GetProcessCodePage();
+    if (platform::CodePage::KeepsAscii(page)) {
+        // Blanks, tabs and line breaks at the ends are white space whatever
+        // stands beside them: they need no converting.
+        while (last > first && IsCSpace(bytes[last - 1])) {
+            --last;
+        }
+        while (first < last && IsCSpace(bytes[first])) {
+            ++first;
+        }
+    }
+    return TrimWhiteSpace(platform::CodePage::ToWide(
+        std::string_view(reinterpret_cast<const char*>(bytes) + first, last - first), page));
+}
+
 std::wstring TrimWhiteSpace(std::wstring text) {
     std::size_t last = text.size();
     while (last > 0 && IsWhiteSpace(text[last - 1])) {

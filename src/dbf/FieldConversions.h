@@ -16,6 +16,9 @@ std::wstring EightBitText(const unsigned char* bytes, std::size_t length);
 // place: a text handed over by move costs no copy.
 std::wstring TrimWhiteSpace(std::wstring text);
 
+// TrimWhiteSpace(EightBitText(bytes, length)), quicker.
+std::wstring TrimmedEightBitText(const unsigned char* bytes, std::size_t length);
+
 // A number written in decimal digits, read as the C library reads one:
 // leading white space skipped, an optional sign, then digits up to the first
 // other byte (the bytes end at the first zero byte or at length); 0 without

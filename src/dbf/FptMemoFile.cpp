@@ -50,16 +50,16 @@ std::wstring FptMemoFile::ReadText(std::int32_t block) {
         // The text ends at the first zero byte: read in pieces and stop there,
         // so that a damaged length costs no more than the text it holds.
         std::string bytes;
-        std::string chunk;
         std::uint64_t offset = found->dataOffset;
         std::uint64_t left = static_cast<std::uint64_t>(found->dataLength);
         while (left > 0) {
             const std::size_t take = static_cast<std::size_t>(std::min<std::uint64_t>(left, kTextChunk));
-            chunk.assign(take, '\0');
-            Read(offset, chunk.data(), take);
-            const std::size_t zero = chunk.find('\0');
-            bytes.append(chunk, 0, zero);
+            const std::size_t before = bytes.size();
+            bytes.resize(before + take);
+            Read(offset, bytes.data() + before, take);
+            const std::size_t zero = bytes.find('\0', before);
             if (zero != std::string::npos) {
+                bytes.resize(zero);
                 break;
             }
             offset += take;

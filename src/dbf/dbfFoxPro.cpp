@@ -45,20 +45,11 @@ std::wstring NumberText(std::int64_t value) {
     return text;
 }
 
-} // namespace
-
-void dbfFoxPro::AttachMemoFile(const std::wstring& tablePath) {
-    m_fptMemo.Attach(tablePath);
-}
-
-std::wstring dbfFoxPro::ReadFptMemoText(std::int32_t block) {
-    return m_fptMemo.ReadText(block);
-}
-
-std::wstring dbfFoxPro::JulianDayToText(double julianDay) {
+// The calendar date of a Julian day number, as JulianDayToText gives it.
+void AppendJulianDay(std::wstring& text, double julianDay) {
     const double shifted = julianDay + 0.5 / 86400;
     if (!(shifted > -kTwoTo31 && shifted < kTwoTo31)) {
-        return L"";
+        return;
     }
     // The arithmetic in 64 bits, so that day numbers near 2^31 give a
     // (far-future) date instead of overflowing.
@@ -83,19 +74,28 @@ std::wstring dbfFoxPro::JulianDayToText(double julianDay) {
     if (year <= 0) {
         --year; // there is no year 0: 1 BC is -1
     }
-    std::wstring text;
-    text.reserve(16);
     AppendNumber(text, month);
     text += L'/';
     AppendNumber(text, dayOfMonth);
     text += L'/';
     AppendNumber(text, year);
     text += L' ';
-    return text;
+}
+
+} // namespace
+
+void dbfFoxPro::AttachMemoFile(const std::wstring& tablePath) {
+    m_fptMemo.Attach(tablePath);
+}
+
+std::wstring dbfFoxPro::ReadFptMemoText(std::int32_t block) {
+    return m_fptMemo.ReadText(block);
 }
 
 std::wstring dbfFoxPro::DateTimeText(std::uint32_t julianDay, std::uint32_t milliseconds) {
-    std::wstring text = JulianDayToText(static_cast<double>(julianDay));
+    std::wstring text;
+    text.reserve(40);
+    AppendJulianDay(text, static_cast<double>(julianDay));
     const std::uint32_t seconds = milliseconds / 1000;
     const std::uint32_t hours = seconds / 3600;
     const std::uint32_t rest = seconds % 3600;
@@ -106,6 +106,12 @@ std::wstring dbfFoxPro::DateTimeText(std::uint32_t julianDay, std::uint32_t mill
     text += L" : ";
     AppendNumber(text, rest % 60);
     text += hours < 12 ? L"  AM" : L"  PM";
+    return text;
+}
+
+std::wstring dbfFoxPro::JulianDayToText(double julianDay) {
+    std::wstring text;
+    AppendJulianDay(text, julianDay);
     return text;
 }
 
@@ -164,7 +170,7 @@ std::wstring dbfFoxPro::GetFieldText(int record, int field, int shiftStartRecord
     const std::size_t length = f.descriptor.length;
     switch (f.descriptor.type) {
     case 'D': {
-        std::wstring date = TrimWhiteSpace(EightBitText(bytes, length));
+        std::wstring date = TrimmedEightBitText(bytes, length);
         return date.empty() ? date : FormatDateDMY(std::move(date));
     }
     case 'T':
@@ -176,7 +182,7 @@ std::wstring dbfFoxPro::GetFieldText(int record, int field, int shiftStartRecord
     case 'I':
         return NumberText(static_cast<std::int32_t>(LittleEndianSigned(bytes, length, 4)));
     case 'F':
-        return TrimWhiteSpace(EightBitText(bytes, length));
+        return TrimmedEightBitText(bytes, length);
     case 'M':
         return ReadFptMemoText(MemoBlockNumber(bytes, length));
     case 'B':
@@ -193,7 +199,7 @@ std::wstring dbfFoxPro::GetFieldText(int record, int field, int shiftStartRecord
         // The block number, which the writers read back to copy the block.
         return NumberText(MemoBlockNumber(bytes, length));
     case 'C':
-        return TrimWhiteSpace(EightBitText(bytes, length));
+        return TrimmedEightBitText(bytes, length);
     default:
         return EightBitText(bytes, length);
     }

@@ -55,6 +55,7 @@ bool IsMultiByte(int codePage) {
 struct Converter {
     int codePage = 0;
     bool multiByte = false;
+    bool keepsAscii = false; // bytes 0x00-0x7F are the characters U+0000-U+007F
     std::array<wchar_t, 256> toWide{};
     std::unordered_map<wchar_t, unsigned char> fromWide;
 };
@@ -101,6 +102,13 @@ std::unique_ptr<Converter> BuildConverter(int codePage) {
             }
             conv->toWide[static_cast<std::size_t>(b)] = wc;
             conv->fromWide.emplace(wc, static_cast<unsigned char>(b));
+        }
+    }
+    conv->keepsAscii = true;
+    for (int b = 0; b < 0x80; ++b) {
+        wchar_t wc = 0;
+        if (!ConvertOneByte(cd, static_cast<unsigned char>(b), wc) || wc != static_cast<wchar_t>(b)) {
+            conv->keepsAscii = false;
         }
     }
     iconv_close(cd);
@@ -415,8 +423,30 @@ std::wstring CodePage::ToWide(std::string_view bytes) {
     return ToWide(bytes, GetProcessCodePage());
 }
 
+bool CodePage::KeepsAscii(int codePage) {
+    return ConverterFor(codePage)->keepsAscii;
+}
+
+bool CodePage::KeepsAscii() {
+    return KeepsAscii(GetProcessCodePage());
+}
+
 std::wstring CodePage::ToWide(std::string_view bytes, int codePage) {
     const Converter* conv = ConverterFor(codePage);
+    if (conv->keepsAscii) {
+        // Most field bytes are ASCII: both loops here run many bytes a step.
+        unsigned char high = 0;
+        for (const char b : bytes) {
+            high |= static_cast<unsigned char>(b);
+        }
+        if (high < 0x80) {
+            std::wstring out(bytes.size(), L'\0');
+            for (std::size_t i = 0; i < bytes.size(); ++i) {
+                out[i] = static_cast<wchar_t>(bytes[i]);
+            }
+            return out;
+        }
+    }
     if (conv->multiByte) {
         return MultiByteToWide(bytes, conv->codePage);
     }

@@ -29,6 +29,14 @@ public:
     static bool SetProcessCodePage(int codePage);
     static int GetProcessCodePage();
 
+    // Whether the page reads each of the bytes 0x00-0x7F, standing alone, as
+    // the character of the same number: true for the ANSI, ISO and
+    // multi-byte pages, false for EBCDIC and the like. On such a page a byte
+    // below 0x40 is never part of a longer character (the multi-byte pages
+    // take 0x40 and up as second bytes).
+    static bool KeepsAscii(int codePage);
+    static bool KeepsAscii(); // the process code page
+
     static std::wstring ToWide(std::string_view bytes);
     static std::wstring ToWide(std::string_view bytes, int codePage);
     static std::string FromWide(std::wstring_view text);

@@ -9,8 +9,10 @@
 #include <bit>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <limits>
+#include <optional>
 #include <thread>
 
 using testsupport::DbfBuilder;
@@ -326,6 +328,92 @@ TEST_F(FieldPositions, FieldsThatCannotBeReadAreEmpty) {
     closed.m_fields[0].type = 'C';
     closed.m_fields[0].length = 3;
     EXPECT_EQ(closed.GetFieldText(0, 0), L""); // no file: no text, nothing raised
+}
+
+// A record is read once for all its fields and kept per thread: the copy
+// must never answer for another table, another file or another layout.
+TEST(FieldReaderRecordCopies, AnswerOnlyForTheirOwnTableAndLayout) {
+    platform::ApplicationState state;
+    state.Install();
+    state.SetProcessRunning(1);
+    TempDir dir;
+    const std::wstring first = dir.Write("first.dbf", std::string(100, 'a'));
+    const std::wstring second = dir.Write("second.dbf", std::string(100, 'b'));
+    const auto prepare = [](DbfBaseClass& reader) {
+        DbfFieldDescriptor d;
+        d.type = 'C';
+        d.length = 4;
+        reader.m_fields.assign(2, d);
+        reader.m_nHeaderLength = 10;
+        reader.m_nRecordLength = 9;
+    };
+    // Readers made one after the other in the same place.
+    std::optional<dbFoxBASE> reader;
+    for (const auto& [path, text] : {std::pair{first, L"aaaa"}, std::pair{second, L"bbbb"}}) {
+        reader.emplace();
+        ASSERT_TRUE(reader->OpenSource(path));
+        prepare(*reader);
+        EXPECT_EQ(reader->GetFieldText(1, 1), text);
+    }
+    // One reader opened on another file.
+    ASSERT_TRUE(reader->OpenSource(first));
+    EXPECT_EQ(reader->GetFieldText(1, 1), L"aaaa");
+    // The same record with another layout.
+    std::string bytes(100, 'x');
+    bytes[10 + 9 + 1 + 2] = 'y';
+    ASSERT_TRUE(reader->OpenSource(dir.Write("third.dbf", bytes)));
+    EXPECT_EQ(reader->GetFieldText(1, 1), L"xxxx");
+    reader->m_fields[0].length = 2;
+    reader->ResetFieldLayout();
+    EXPECT_EQ(reader->GetFieldText(1, 1), L"yxxx");
+}
+
+// Records lie at positions of signed 32 bits. A position beyond them gives
+// no text, never the bytes where the position would wrap to; a table of more
+// than 4 GiB stays sparse on disk, so this costs nothing.
+TEST(FieldReaderPositions, BeyondSigned32BitsNothingIsRead) {
+    platform::ApplicationState state;
+    state.Install();
+    state.SetProcessRunning(1);
+    TempDir dir;
+    const std::filesystem::path path = dir.Path() / "huge.dbf";
+    constexpr std::uint64_t kTwoTo32 = std::uint64_t{1} << 32;
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << std::string(400, 'w');
+    }
+    std::error_code error;
+    std::filesystem::resize_file(path, kTwoTo32 + 4096, error);
+    if (error) {
+        GTEST_SKIP() << "no file of more than 4 GiB here: " << error.message();
+    }
+    const auto put = [&](std::uint64_t at, const std::string& bytes) {
+        std::fstream out(path, std::ios::binary | std::ios::in | std::ios::out);
+        out.seekp(static_cast<std::streamoff>(at));
+        out << bytes;
+    };
+    const std::uint64_t lastFitting = 32767ull * 65536 + 322; // record 32767 (below 2^31)
+    put(lastFitting, "fits");
+    put((std::uint64_t{1} << 31) + 322, "past");
+    put(kTwoTo32 + 322, "wrap");
+
+    dbFoxBASE reader;
+    ASSERT_TRUE(reader.OpenSource(dir.File("huge.dbf")));
+    DbfFieldDescriptor d;
+    d.type = 'C';
+    d.length = 4;
+    reader.m_fields.push_back(d);
+    reader.m_nHeaderLength = 321;
+    reader.m_nRecordLength = 65536;
+    EXPECT_EQ(reader.GetFieldText(0, 0), L"wwww");
+    EXPECT_EQ(reader.GetFieldText(32767, 0), L"fits");
+    EXPECT_EQ(reader.GetFieldText(32768, 0), L""); // at 2^31 + 322
+    EXPECT_EQ(reader.GetFieldText(65536, 0), L""); // at 2^32 + 322, which wraps to 322
+    EXPECT_EQ(reader.GetFieldText(0, 0, 0, std::numeric_limits<int>::max()), L""); // shifted past it
+    // A count of records that does not fit stops at the largest.
+    reader.m_nHeaderLength = 0;
+    reader.m_nRecordLength = 1;
+    EXPECT_EQ(reader.RecordCountByLength(), std::numeric_limits<std::int32_t>::max());
 }
 
 TEST(FieldReadersTogether, TwoThreadsReadOneTableAlike) {

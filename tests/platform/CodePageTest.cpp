@@ -53,6 +53,17 @@ TEST(CodePage, SingleByteConversionsBothWays) {
     EXPECT_EQ(CodePage::FromWide(L"Caf\u00E9 \u20AC", 1252), "Caf\xE9 \x80");
 }
 
+// Field texts take a quicker way when a page reads ASCII bytes as ASCII; a
+// page that does not (EBCDIC) must still go through its own table.
+TEST(CodePage, AsciiBytesAreTakenAsAsciiOnlyWhereThePageSaysSo) {
+    for (const auto& [codePage, keeps] : {std::pair{1252, true}, std::pair{437, true}, std::pair{932, true},
+                                          std::pair{65001, true}, std::pair{500, false}}) {
+        EXPECT_EQ(CodePage::KeepsAscii(codePage), keeps) << codePage;
+    }
+    EXPECT_EQ(CodePage::ToWide("\x40\x4B\x5A", 500), L" .]");
+    EXPECT_EQ(CodePage::ToWide("plain text", 932), L"plain text");
+}
+
 TEST(CodePage, BytesACodePageCannotMapSurviveTheRoundTrip) {
     // 0x81 is unassigned in 1252: it stays visible and comes back as itself.
     const std::wstring wide = CodePage::ToWide(std::string("a\x81z", 3), 1252);
