@@ -143,9 +143,9 @@ template <typename Reader> bool WriteDatabase(Reader& reader) {
         CloseQuietly(*database);
         return false;
     }
+    std::unique_ptr<engine::Recordset> recordset;
     try {
-        std::unique_ptr<engine::Recordset> recordset =
-            database->OpenRecordset(L"SELECT * FROM [" + tableName + L"]");
+        recordset = database->OpenRecordset(L"SELECT * FROM [" + tableName + L"]");
 
         const int records = RecordsToLoad(reader);
         const std::vector<std::wstring> columns = reader.GetColumnNames();
@@ -178,7 +178,10 @@ template <typename Reader> bool WriteDatabase(Reader& reader) {
             try {
                 recordset->Update();
                 ++result.recordsWritten;
-            } catch (const engine::EngineError&) {
+            } catch (const engine::EngineError& error) {
+                if (IsWriteFailure(error)) {
+                    throw; // the database cannot be written: no later record could be kept
+                }
                 ++result.recordsRefused;
             }
         }
@@ -194,11 +197,21 @@ template <typename Reader> bool WriteDatabase(Reader& reader) {
                               L"] from [" + tableName + L"]");
             result.outputPaths.push_back(JoinPath(sourceFolder, L"EX" + copyName + L".dbf"));
         } catch (const engine::EngineError& error) {
-            result.reason = L"The dBASE copy could not be written: " + Widen(error.what());
+            const auto* dao = dynamic_cast<const engine::DaoError*>(&error);
+            if (dao != nullptr && dao->Code() == engine::dao::kConversionError) {
+                // Written, with the values the dBASE table could not take left out.
+                result.outputPaths.push_back(JoinPath(sourceFolder, L"EX" + copyName + L".dbf"));
+                result.reason = L"The dBASE copy lacks values it could not hold: " + Widen(error.what());
+            } else {
+                result.reason = L"The dBASE copy could not be written: " + Widen(error.what());
+            }
         }
         database->Close();
     } catch (const engine::EngineError& error) {
         result.reason = Widen(error.what());
+        recordset.reset();
+        database.reset(); // finishes the file when it can be finished
+        ForgetLostOutputs(result);
         throw;
     }
     result.succeeded = true;

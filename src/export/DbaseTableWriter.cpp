@@ -9,8 +9,10 @@
 #include "engine/Database.h"
 #include "engine/EngineErrors.h"
 #include "platform/ApplicationState.h"
+#include "platform/PathRules.h"
 
 #include <algorithm>
+#include <fstream>
 #include <optional>
 
 namespace exporting {
@@ -47,6 +49,21 @@ std::optional<engine::Value> DbaseValue(dbFoxBASE& reader, int record, int field
     default:
         return engine::Value::MakeText(text);
     }
+}
+
+// The record count in a DBF table's header; nothing when it cannot be read.
+std::optional<std::uint32_t> HeaderRecordCount(const std::wstring& path) {
+    const std::optional<std::wstring> found = platform::FindFileIgnoringExtensionCase(path);
+    if (!found) {
+        return std::nullopt;
+    }
+    std::ifstream in(platform::ToNativePath(*found), std::ios::binary);
+    unsigned char header[8] = {};
+    if (!in.read(reinterpret_cast<char*>(header), sizeof header)) {
+        return std::nullopt;
+    }
+    return std::uint32_t{header[4]} | std::uint32_t{header[5]} << 8 | std::uint32_t{header[6]} << 16 |
+           std::uint32_t{header[7]} << 24;
 }
 
 } // namespace
@@ -87,7 +104,9 @@ bool WriteDbaseTable(dbFoxBASE& reader) {
         result.reason = L"The table " + tableName + L" could not be opened: " + Widen(error.what());
         return false;
     }
-    result.outputPaths.push_back(JoinPath(folder, tableName + L".dbf"));
+    const std::wstring tablePath = JoinPath(folder, tableName + L".dbf");
+    result.outputPaths.push_back(tablePath);
+    const std::optional<std::uint32_t> recordsBefore = HeaderRecordCount(tablePath);
 
     const int records = reader.RecordCountByLength();
     const std::vector<std::wstring> columns = reader.GetColumnNames();
@@ -125,6 +144,13 @@ bool WriteDbaseTable(dbFoxBASE& reader) {
         database->Close();
     } catch (const engine::EngineError& error) {
         result.reason = Widen(error.what());
+        recordset.reset();
+        database.reset(); // keeps the rows added when the table can be finished
+        // What the table holds now tells how many of this save's records it kept.
+        const std::optional<std::uint32_t> recordsAfter = HeaderRecordCount(tablePath);
+        result.recordsWritten = recordsBefore && recordsAfter && *recordsAfter >= *recordsBefore
+                                    ? static_cast<int>(*recordsAfter - *recordsBefore)
+                                    : 0;
         throw;
     }
     progress.Pos(std::int64_t{records} + 1);

@@ -112,7 +112,10 @@ bool VfpTableWriter::WriteTableViaVfpOleDb(const std::wstring& folder, const std
             try {
                 recordset->AddRow(m_fieldNames, m_rowValues);
                 ++result.recordsWritten;
-            } catch (const engine::ComError&) {
+            } catch (const engine::ComError& error) {
+                if (IsWriteFailure(error)) {
+                    throw; // the table cannot be written: no later record could be kept
+                }
                 ++result.recordsRefused;
             }
             m_rowTexts.clear();
@@ -126,6 +129,7 @@ bool VfpTableWriter::WriteTableViaVfpOleDb(const std::wstring& folder, const std
     } catch (const engine::EngineError& error) {
         result.reason = Widen(error.what());
         CloseQuietly(connection);
+        ForgetLostOutputs(result);
     }
     progress.Pos(std::int64_t{records} + 1);
     result.succeeded = succeeded;
