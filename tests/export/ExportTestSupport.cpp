@@ -4,6 +4,7 @@
 #include "dbf/dbfFoxPro.h"
 #include "engine/EngineErrors.h"
 #include "engine/SqlStatement.h"
+#include "engine/jet/JetDateTime.h"
 #include "engine/jet/JetTypeWords.h"
 #include "engine/jet/JetValueConversion.h"
 #include "platform/CodePage.h"
@@ -396,6 +397,60 @@ std::string CompareDbfValue(const DbfColumnInfo& column, const std::optional<Val
     default:
         return std::string("no rule for a column of type ") + column.type;
     }
+}
+
+std::string CompareCopyValue(const engine::jet::JetColumn& column, const engine::jet::JetCell& cell,
+                             const DbfColumnInfo& copy, const std::string& got, int codePage) {
+    using engine::jet::JetType;
+    // Numbers may come as Numeric values or as the text of a Character column.
+    const std::string number = got.rfind('s', 0) == 0 ? got.substr(1) : got;
+    if (std::holds_alternative<std::monostate>(cell)) {
+        return got == "None" || got == "s" || got == "b:" ? std::string() : Differs("no value", got);
+    }
+    if (const auto* yes = std::get_if<bool>(&cell)) {
+        return Differs(*yes ? "True" : "False", got);
+    }
+    if (const auto* text = std::get_if<std::wstring>(&cell)) {
+        std::string bytes = Narrow(*text, codePage);
+        if (copy.type == 'C') {
+            bytes.erase(bytes.find_last_not_of(' ') + 1);
+        } else if (bytes.empty()) {
+            return got == "None" || got == "s" ? std::string() : Differs("no value", got);
+        }
+        return Differs(ScriptText(bytes), got);
+    }
+    if (const auto* bytes = std::get_if<std::vector<std::uint8_t>>(&cell)) {
+        return bytes->empty() && (got == "None" || got == "b:") ? std::string()
+                                                                : Differs(ScriptBytes(*bytes), got);
+    }
+    if (const auto* whole = std::get_if<std::int64_t>(&cell)) {
+        const double expected = column.type == JetType::Currency ? static_cast<double>(*whole) / 10000
+                                                                 : static_cast<double>(*whole);
+        const std::optional<double> value = Number(number);
+        return value && *value == expected ? std::string() : Differs(std::to_string(expected), got);
+    }
+    const double value = std::get<double>(cell);
+    if (column.type == JetType::DateTime && copy.type != 'N') {
+        const std::optional<engine::DateTimeValue> date = engine::jet::FromJetDate(value);
+        if (!date) {
+            return Differs("a date in the calendar", got);
+        }
+        char text[40];
+        const int ms = date->millisecond;
+        int n = std::snprintf(text, sizeof text, "%04d-%02d-%02d", date->date.year, date->date.month,
+                              date->date.day);
+        if (copy.type == 'D') {
+            return Differs(text, got);
+        }
+        n += std::snprintf(text + n, sizeof text - static_cast<std::size_t>(n), " %02d:%02d:%02d",
+                           ms / 3600000, ms / 60000 % 60, ms / 1000 % 60);
+        if (ms % 1000 != 0) {
+            std::snprintf(text + n, sizeof text - static_cast<std::size_t>(n), ".%03d", ms % 1000);
+        }
+        return Differs("s" + std::string(text), got);
+    }
+    const std::optional<double> parsed = Number(number);
+    return parsed && *parsed == value ? std::string() : Differs(std::to_string(value), got);
 }
 
 std::intptr_t RecordingTarget::Send(unsigned message, std::uintptr_t wParam, std::intptr_t lParam,

@@ -59,6 +59,13 @@ DbfReadBack ReadDbfWithDbfread(const std::string& path);
 std::string CompareDbfValue(const DbfColumnInfo& column, const std::optional<engine::Value>& value,
                             const std::string& got, int codePage);
 
+// Empty when the value dbfread gave for the dBASE copy of an Access table
+// matches the Access cell (the copy keeps every value: texts as Character or
+// Memo, numbers as Numeric or their text, dates as Date or, with a time of
+// day, as their ISO text), else what differs.
+std::string CompareCopyValue(const engine::jet::JetColumn& column, const engine::jet::JetCell& cell,
+                             const DbfColumnInfo& copy, const std::string& got, int codePage);
+
 // Collects the progress messages a writer sends.
 class RecordingTarget : public platform::NotifyTarget {
 public:

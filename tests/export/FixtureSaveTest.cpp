@@ -109,7 +109,7 @@ protected:
     std::wstring Folder(const char* name) const { return m_dir.File(name); }
 
     // The Access table against what the reader's texts become in it.
-    void ExpectAccessTable(DbfBaseClass& reader, const SaveResult& saved, int records) {
+    void ExpectAccessTable(DbfBaseClass& reader, const SaveResult& saved, int records, int codePage) {
         const std::wstring table = DbfBaseClass::GetFileTitleFromPath(reader.GetSourcePath());
         const engine::CreateTableStatement statement =
             engine::ParseCreateTable(reader.BuildMdbCreateTableSql(table));
@@ -127,6 +127,28 @@ protected:
             }
         }
         ExpectReadBack(enginetest::Native(saved.outputPaths.at(0)), enginetest::Utf8(table), columns, rows);
+        ASSERT_EQ(saved.outputPaths.size(), 2u) << "no dBASE copy: " << platform::ToNativePath(saved.reason);
+        ExpectDbaseCopy(saved.outputPaths[1], columns, rows, codePage);
+    }
+
+    // The dBASE copy beside the source against the Access table's cells.
+    static void ExpectDbaseCopy(const std::wstring& path, const std::vector<engine::jet::JetColumn>& columns,
+                                const std::vector<enginetest::NamedRow>& rows, int codePage) {
+        const std::string native = platform::ToNativePath(path);
+        const std::vector<exporttest::DbfColumnInfo> copy = exporttest::ReadDbfColumns(native);
+        const exporttest::DbfReadBack back = exporttest::ReadDbfWithDbfread(native);
+        ASSERT_EQ(back.exitCode, 0) << back.errors;
+        ASSERT_EQ(copy.size(), columns.size());
+        ASSERT_EQ(back.rows.size(), rows.size());
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            ASSERT_EQ(back.rows[r].size(), columns.size());
+            for (std::size_t c = 0; c < columns.size(); ++c) {
+                EXPECT_EQ(exporttest::CompareCopyValue(columns[c], rows[r].cells[c], copy[c], back.rows[r][c],
+                                                       codePage),
+                          "")
+                    << "dBASE copy, record " << r << ", column " << copy[c].name;
+            }
+        }
     }
 
     // Both readers against the cells. mdbtools prints rows and cells between
@@ -215,7 +237,7 @@ TEST_P(FixtureSave, SavedValuesReadBackThroughIndependentReaders) {
     EXPECT_EQ(mdb.recordsWritten, listed);
     EXPECT_EQ(mdb.recordsRefused, 0);
     EXPECT_FALSE(mdb.stopped);
-    ExpectAccessTable(reader, mdb, listed);
+    ExpectAccessTable(reader, mdb, listed, fixture.codePage);
 
     m_state.m_strSaveFolder = Folder("dbf");
     ASSERT_NO_THROW(saved = reader.SaveAsDbf(reader.GetSourcePath()));

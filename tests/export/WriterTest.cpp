@@ -345,6 +345,22 @@ TEST_F(Writers, AnExistingDatabaseGetsAnRPrefixedOneAndThenTheSaveFails) {
     EXPECT_EQ(std::distance(fs::directory_iterator(m_dir.Path() / "out"), fs::directory_iterator()), 2);
 }
 
+TEST_F(Writers, TheDbaseCopyGoesBesideTheSourceWithBlanksAsUnderscores) {
+    DbfBaseClass& reader = Open("my table.dbf", FiveNames(true));
+    ASSERT_TRUE(reader.SaveAsMdb(reader.GetSourcePath(), L""));
+    const SaveResult& result = reader.GetLastSaveResult();
+    ASSERT_EQ(result.outputPaths,
+              (std::vector<std::wstring>{Out("MY TABLE.MDB"), m_dir.File("src/EXmy_table.dbf")}));
+    EXPECT_EQ(MdbColumn(result.outputPaths[0], "my table", 0), DbfColumn(result.outputPaths[1], 0));
+
+    // A second save finds the copy there: it is left as it is, the database is complete.
+    const std::string copy = testsupport::ReadWholeFile(m_dir.Path() / "src" / "EXmy_table.dbf");
+    ASSERT_TRUE(reader.SaveAsMdb(reader.GetSourcePath(), L""));
+    EXPECT_EQ(reader.GetLastSaveResult().outputPaths, std::vector<std::wstring>{Out("RMY TABLE.MDB")});
+    EXPECT_NE(reader.GetLastSaveResult().reason, L"");
+    EXPECT_EQ(testsupport::ReadWholeFile(m_dir.Path() / "src" / "EXmy_table.dbf"), copy);
+}
+
 TEST_F(Writers, ATableNameJetRefusesBecomesR_) {
     DbfBaseClass& reader = Open("a]b.dbf", FiveNames(false));
     ASSERT_TRUE(reader.SaveAsMdb(reader.GetSourcePath(), L""));
@@ -352,6 +368,7 @@ TEST_F(Writers, ATableNameJetRefusesBecomesR_) {
         enginetest::ReadWithMdbReader(platform::ToNativePath(Out("A]B.MDB")), "R_");
     EXPECT_EQ(read.tables, "[\"R_\"]");
     EXPECT_EQ(read.rows.size(), 5u);
+    EXPECT_EQ(reader.GetLastSaveResult().outputPaths.at(1), m_dir.File("src/EXR_.dbf"));
 }
 
 TEST_F(Writers, AVisualFoxProTableThatExistsIsLeftAloneAndTheSaveFails) {
