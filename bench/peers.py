@@ -1,14 +1,23 @@
 """Times our tools against their peers on the generated tables.
 
 Run by bench/run.sh with Debian's /usr/bin/python3 (python3-dbfread). Every
-command runs under /usr/bin/time -v, its output thrown away; each is repeated
-and the median wall time and the largest peak memory are kept. Runs of the
+command runs under /usr/bin/time -v, its output thrown away; each is repeated,
+and the shortest wall time (the one least disturbed by other work on the
+machine), the median and the largest peak memory are kept. Runs of the
 different commands alternate, so that a busy machine slows them alike.
+
+  full decode   dbfdump over every record and field, pgdbf converting the
+                same table to SQL, python3-dbfread iterating every record
+  saves         dbfsave --dbf and --mdb, against cp of the table and its memo
+  window        the main window listing the table (bench_open_window under
+                xvfb-run): time from Open to the last row drawn, peak memory,
+                and the time Stop takes to end the listing
 """
 
 import argparse
 import os
 import re
+import shutil
 import statistics
 import subprocess
 import sys
@@ -41,36 +50,47 @@ def measure(command, cwd):
     return seconds, int(rss.group(1))
 
 
-def run_group(commands, cwd, repeat):
-    """Runs every command repeat times, in turn; returns name -> (median s, peak KiB)."""
+def run_group(commands, cwd, repeat, prepare=None):
+    """Runs every command repeat times, in turn (prepare(name) first, untimed).
+
+    Returns name -> (best s, median s, peak KiB)."""
     walls = {name: [] for name, _ in commands}
     peaks = {name: 0 for name, _ in commands}
     for _ in range(repeat):
         for name, command in commands:
+            if prepare is not None:
+                prepare(name)
             seconds, rss = measure(command, cwd)
             walls[name].append(seconds)
             peaks[name] = max(peaks[name], rss)
-    return {name: (statistics.median(walls[name]), peaks[name]) for name, _ in commands}
+    return {name: (min(walls[name]), statistics.median(walls[name]), peaks[name]) for name, _ in commands}
 
 
 def file_size(path):
     return os.path.getsize(path) if os.path.exists(path) else 0
 
 
-def print_rows(title, rows, base_name, higher_is_better_label):
+def print_rows(title, rows, base_name):
     print()
     print(title)
-    print("  %-34s %9s %11s  %s" % ("command", "wall s", "peak MiB", higher_is_better_label))
+    print("  %-34s %8s %8s %10s  %s" % ("command", "best s", "median s", "peak MiB", "best / " + base_name))
     base = rows[base_name][0]
-    for name, (seconds, rss) in rows.items():
-        ratio = "%.2f" % (seconds / base) if base > 0 else "-"
-        print("  %-34s %9.3f %11.1f  %s" % (name, seconds, rss / 1024.0, ratio))
+    for name, (best, median, rss) in rows.items():
+        ratio = "%.2f" % (best / base) if base > 0 else "-"
+        print("  %-34s %8.3f %8.3f %10.1f  %s" % (name, best, median, rss / 1024.0, ratio))
+
+
+def table_files(table):
+    return table + ".dbf", table + (".dbt" if table == "dbase" else ".fpt")
+
+
+def table_mib(folder, table):
+    return sum(file_size(os.path.join(folder, name)) for name in table_files(table)) / 2**20
 
 
 def decode_benchmark(args):
-    for table, memo in (("dbase", "dbase.dbt"), ("vfp", "vfp.fpt")):
-        dbf = table + ".dbf"
-        size = (file_size(os.path.join(args.tables, dbf)) + file_size(os.path.join(args.tables, memo))) / 2**20
+    for table in ("dbase", "vfp"):
+        dbf, memo = table_files(table)
         commands = [
             ("dbfdump", [args.dbfdump, dbf]),
             ("pgdbf -s cp1252 (UTF-8 out)", ["pgdbf", "-s", "cp1252", "-m", memo, dbf]),
@@ -79,22 +99,90 @@ def decode_benchmark(args):
             ("dbfdump, damaged header", [args.dbfdump, table + "_damaged.dbf"]),
         ]
         rows = run_group(commands, args.tables, args.repeat)
-        print_rows("Full decode of %s (%.0f MiB with its memo file), median of %d"
-                   % (dbf, size, args.repeat), rows, "dbfdump", "time / dbfdump")
+        print_rows("Full decode of %s (%.0f MiB with its memo file), %d runs each"
+                   % (dbf, table_mib(args.tables, table), args.repeat), rows, "dbfdump")
         ours = rows["dbfdump"][0]
-        print("  -> dbfdump is %.2fx pgdbf -s, %.2fx pgdbf (bytes), %.1fx python3-dbfread"
+        print("  -> dbfdump is %.2fx as fast as pgdbf -s, %.2fx pgdbf (bytes), %.1fx python3-dbfread"
               % (rows["pgdbf -s cp1252 (UTF-8 out)"][0] / ours, rows["pgdbf (bytes as stored)"][0] / ours,
                  rows["python3-dbfread"][0] / ours))
 
 
+def save_benchmark(args):
+    work = os.path.join(args.scratch, "saves")
+    for table in ("dbase", "vfp"):
+        dbf, memo = table_files(table)
+        copy = os.path.join(work, "copy")
+        outputs = {"dbfsave --dbf": os.path.join(work, "dbf"), "dbfsave --mdb": os.path.join(work, "mdb")}
+
+        def prepare(name):
+            # Every save starts from empty folders (the writers never
+            # overwrite); the saves read a copy, since --mdb writes beside it.
+            if name == "cp":
+                shutil.rmtree(copy, ignore_errors=True)
+                os.makedirs(copy)
+            else:
+                shutil.rmtree(outputs[name], ignore_errors=True)
+                os.makedirs(outputs[name])
+                for leftover in os.listdir(copy):
+                    if leftover not in (dbf, memo):
+                        os.remove(os.path.join(copy, leftover))
+
+        source = [os.path.join(args.tables, name) for name in (dbf, memo)]
+        commands = [
+            ("cp", ["cp"] + source + [copy]),
+            ("dbfsave --dbf", [args.dbfsave, "--dbf", outputs["dbfsave --dbf"], os.path.join(copy, dbf)]),
+            ("dbfsave --mdb", [args.dbfsave, "--mdb", outputs["dbfsave --mdb"], os.path.join(copy, dbf)]),
+        ]
+        rows = run_group(commands, args.tables, args.repeat, prepare)
+        print_rows("Saves of %s (%.0f MiB with its memo file), %d runs each"
+                   % (dbf, table_mib(args.tables, table), args.repeat), rows, "cp")
+    shutil.rmtree(work, ignore_errors=True)
+
+
+def window_run(args, extra, table):
+    env = dict(os.environ, GTK_OVERLAY_SCROLLING="0", GSETTINGS_BACKEND="memory", NO_AT_BRIDGE="1",
+               HOME=os.path.join(args.scratch, "home"))
+    os.makedirs(env["HOME"], exist_ok=True)
+    result = subprocess.run(["xvfb-run", "-a", "-s", "-screen 0 1600x1200x24", args.window] + extra
+                            + [os.path.join(args.tables, table)],
+                            env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, check=False)
+    if result.returncode != 0:
+        sys.exit("the window benchmark failed:\n" + result.stdout + result.stderr[-2000:])
+    words = result.stdout.split()
+    return {words[i]: float(words[i + 1]) for i in range(0, len(words) - 1, 2)}
+
+
+def window_benchmark(args):
+    print()
+    print("Open in the main window, %d runs each (time from Open to the last row drawn)" % args.repeat)
+    print("  %-10s %10s %8s %8s %10s %10s %12s  %s" % ("table", "rows", "best s", "median s", "peak MiB",
+                                                      "window MiB", "table MiB", "Stop s (max)"))
+    for table in ("dbase", "vfp"):
+        runs = [window_run(args, [], table + ".dbf") for _ in range(args.repeat)]
+        stops = [window_run(args, ["--stop-after-ms", "100"], table + ".dbf") for _ in range(args.repeat)]
+        seconds = [run["seconds"] for run in runs]
+        print("  %-10s %10d %8.3f %8.3f %10.1f %10.1f %12.1f  %.3f"
+              % (table, runs[0]["rows"], min(seconds), statistics.median(seconds),
+                 max(run["peak_kib"] for run in runs) / 1024.0, runs[0]["start_kib"] / 1024.0,
+                 table_mib(args.tables, table), max(stop["stop_seconds"] for stop in stops)))
+
+
 def main():
-    parser = argparse.ArgumentParser(description=__doc__)
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--tables", required=True, help="folder of the generated tables")
+    parser.add_argument("--scratch", required=True, help="a folder for the saves' output")
     parser.add_argument("--dbfdump", required=True)
+    parser.add_argument("--dbfsave", required=True)
+    parser.add_argument("--window", help="bench_open_window; without it the window is not measured")
     parser.add_argument("--repeat", type=int, default=3)
     args = parser.parse_args()
-    args.dbfdump = os.path.abspath(args.dbfdump)
+    for tool in ("dbfdump", "dbfsave", "window"):
+        if getattr(args, tool):
+            setattr(args, tool, os.path.abspath(getattr(args, tool)))
     decode_benchmark(args)
+    save_benchmark(args)
+    if args.window:
+        window_benchmark(args)
 
 
 if __name__ == "__main__":

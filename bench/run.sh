@@ -28,10 +28,12 @@ while [ $# -gt 0 ]; do
 done
 
 "$here/scripts/setup.sh" bench
+# The build type the program is built with (scripts/build.sh): what users run.
 build="$here/build-bench"
-cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTARNWELL_BUILD_TESTS=OFF -DTARNWELL_BUILD_GUI=OFF \
+cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARNWELL_BUILD_TESTS=OFF -DTARNWELL_BUILD_GUI=ON \
     >/dev/null
-cmake --build "$build" -j"$jobs" --target bench_core make_tables dbfdump >/dev/null
+cmake --build "$build" -j"$jobs" --target bench_core bench_engine make_tables dbfdump dbfsave bench_open_window \
+    >/dev/null
 
 folder="$tables/$records"
 if [ ! -f "$folder/complete" ]; then
@@ -44,4 +46,8 @@ fi
 echo "Machine: $(nproc) processors, $(lscpu | sed -n 's/^Model name: *//p' | head -1)," \
     "$(free -g | awk '/^Mem:/ {print $2}') GiB memory; load average $(cut -d' ' -f1-3 /proc/loadavg)"
 "$build/bench/bench_core" --benchmark_min_time=0.2
-/usr/bin/python3 "$here/bench/peers.py" --tables "$folder" --dbfdump "$build/tools/dbfdump" --repeat "$repeat"
+"$build/bench/bench_engine" --benchmark_min_time=0.2
+scratch="$(mktemp -d)"
+trap 'rm -rf "$scratch"' EXIT
+/usr/bin/python3 "$here/bench/peers.py" --tables "$folder" --scratch "$scratch" --repeat "$repeat" \
+    --dbfdump "$build/tools/dbfdump" --dbfsave "$build/tools/dbfsave" --window "$build/bench/bench_open_window"

@@ -6,10 +6,12 @@
 #include <array>
 #include <exception>
 #include <string>
+#include <string_view>
 
 namespace {
 
 constexpr std::size_t kTextChunk = 64 * 1024;
+constexpr std::size_t kShortText = 1024;
 
 std::uint32_t Be32(const unsigned char* p) {
     return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
@@ -46,6 +48,14 @@ std::wstring FptMemoFile::ReadText(std::int32_t block) {
         const std::optional<Block> found = LocateBlock(block);
         if (!found) {
             return L"";
+        }
+        // A short memo (the common case) is read on the stack.
+        std::array<char, kShortText> shortText;
+        if (found->dataLength <= static_cast<std::int32_t>(shortText.size())) {
+            const auto length = static_cast<std::size_t>(found->dataLength);
+            Read(found->dataOffset, shortText.data(), length);
+            const std::string_view text(shortText.data(), length);
+            return platform::CodePage::ToWide(text.substr(0, text.find('\0')));
         }
         // The text ends at the first zero byte: read in pieces and stop there,
         // so that a damaged length costs no more than the text it holds.

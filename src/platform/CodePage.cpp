@@ -4,6 +4,7 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <iconv.h>
 #include <map>
@@ -463,6 +464,16 @@ std::string CodePage::FromWide(std::wstring_view text) {
 
 std::string CodePage::FromWide(std::wstring_view text, int codePage) {
     const Converter* conv = ConverterFor(codePage);
+    if (conv->keepsAscii) {
+        // Most texts are ASCII: these loops run many characters a step.
+        std::uint32_t high = 0;
+        for (const wchar_t c : text) {
+            high |= static_cast<std::uint32_t>(c);
+        }
+        if (high < 0x80) {
+            return std::string(text.begin(), text.end());
+        }
+    }
     if (conv->multiByte) {
         return WideToMultiByte(text, conv->codePage);
     }
