@@ -83,8 +83,9 @@ void CMainFrame::SaveThreadProc(DbfBaseClass& reader, const std::wstring& source
     m_calls.Call([this, notice] {
         m_wndStatusBar->ShowProgress(false);
         Send(platform::WM_APPEND_LOG, 0, 0, notice);
-        // Shown once this thread has ended, so that a Save from the notice's
-        // moment on is not refused.
+        // The save has ended before the user reads the notice: a Save or
+        // Open from then on goes ahead.
+        m_saveThread.MarkEnded();
         CallAfter([this, notice] { Inform(this, notice); });
         return 0;
     });

@@ -16,7 +16,7 @@ bool CSaveThread::Start(std::function<void()> work) {
         return false;
     }
     if (m_thread.joinable()) {
-        m_thread.join(); // finished: returns at once
+        m_thread.join(); // ended: it returns at once
     }
     m_bRunning.store(true);
     m_thread = std::thread([this, work = std::move(work)] {

@@ -19,6 +19,7 @@
 #include <wx/textctrl.h>
 #include <wx/treectrl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cwchar>
 #include <string>
@@ -43,6 +44,24 @@ inline std::string Utf8(const wxString& text) {
 }
 
 // The select-file dialog's answer: these paths, then OK.
+// A healthy table of three records in a C and an N field, and the same
+// bytes with the field list and its end mark overwritten, so that its
+// structure can only come from the healthy one.
+struct TableWithoutStructure {
+    std::string healthy;
+    std::string damaged;
+};
+inline TableWithoutStructure MakeTableWithoutStructure() {
+    DbfBuilder good;
+    good.AddField("KEY", 'C', 5).AddField("NUM", 'N', 4);
+    for (int i = 1; i <= 3; ++i) {
+        good.AddRecord({"R000" + std::to_string(i), std::to_string(i)});
+    }
+    TableWithoutStructure tables{good.Bytes(), good.Bytes()};
+    std::fill_n(tables.damaged.begin() + 32, 65, '\xFF');
+    return tables;
+}
+
 inline DialogScript::Handler Choose(const std::wstring& table, const std::wstring& schema = std::wstring()) {
     return [table, schema](const CDialogSeam::Request& request) {
         auto* dialog = dynamic_cast<CTarnFileSettingDlg*>(request.dialog);

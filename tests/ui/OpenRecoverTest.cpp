@@ -370,14 +370,9 @@ TEST_F(OpenCommand, ASecondOpenReplacesTheColumnsAndACancelKeepsEverything) {
 }
 
 TEST_F(OpenCommand, ATableWithoutReadableStructureNeedsAHealthySchemaTable) {
-    DbfBuilder good;
-    good.AddField("KEY", 'C', 5).AddField("NUM", 'N', 4);
-    for (int i = 1; i <= 3; ++i) {
-        good.AddRecord({"R000" + std::to_string(i), std::to_string(i)});
-    }
-    std::string damaged = good.Bytes();
-    std::fill_n(damaged.begin() + 32, 65, '\xFF'); // the field list and its end mark overwritten
-    const std::wstring schema = dir.Write("healthy.dbf", good.Bytes());
+    const guitest::TableWithoutStructure tables = guitest::MakeTableWithoutStructure();
+    const std::string& damaged = tables.damaged;
+    const std::wstring schema = dir.Write("healthy.dbf", tables.healthy);
     const std::wstring alsoDamaged = dir.Write("alsodamaged.dbf", damaged);
     struct SchemaCase {
         const char* name;

@@ -3,6 +3,8 @@
 // worker, and what independent readers find in the files written.
 #include "GuiTestSupport.h"
 #include "OpenCommandFixture.h"
+#include "engine/MdbReaders.h"
+#include "export/InstallWriters.h"
 #include "platform/ApplicationState.h"
 #include "platform/PathRules.h"
 #include "support/DbfBuilder.h"
@@ -55,10 +57,78 @@ DialogScript::Handler SaveTo(const std::wstring& folder, bool asMdb) {
     };
 }
 
+// One token of dbf_readback.py's line: a JSON string as its text, None as "",
+// anything else as printed.
+std::vector<std::string> ReadbackTokens(const std::string& line) {
+    std::vector<std::string> tokens;
+    std::size_t i = 0;
+    while (i <= line.size()) {
+        std::string token;
+        if (i < line.size() && line[i] == '"') {
+            for (++i; i < line.size() && line[i] != '"'; ++i) {
+                if (line[i] == '\\' && i + 1 < line.size()) {
+                    ++i;
+                    token += line[i] == 'n' ? '\n' : line[i] == 't' ? '\t' : line[i];
+                } else {
+                    token += line[i];
+                }
+            }
+            ++i; // the closing quote
+        } else {
+            const std::size_t end = std::min(line.find(" | ", i), line.size());
+            token = line.substr(i, end - i);
+            if (token == "None") {
+                token.clear();
+            }
+            i = end;
+        }
+        tokens.push_back(token);
+        i += 3; // " | "
+    }
+    return tokens;
+}
+
+std::vector<std::vector<std::string>> ReadDbfWithDbfread(const std::wstring& path) {
+    const testsupport::ProcessResult run = testsupport::RunProcess(
+        {"/usr/bin/python3", std::string(TARNWELL_CROSSCHECK_DIR) + "/dbf_readback.py",
+         platform::ToNativePath(path)});
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    std::vector<std::vector<std::string>> rows;
+    std::size_t start = 0;
+    for (std::size_t end; (end = run.out.find('\n', start)) != std::string::npos; start = end + 1) {
+        const std::string line = run.out.substr(start, end - start);
+        EXPECT_NE(line.rfind("ERROR", 0), 0u) << line;
+        rows.push_back(ReadbackTokens(line));
+    }
+    return rows;
+}
+
+std::string Trim(const std::string& text) {
+    const std::size_t first = text.find_first_not_of(' ');
+    return first == std::string::npos ? std::string()
+                                      : text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// Whether a reader's value shows the list's cell: the same text apart from
+// surrounding blanks, or the same number.
+bool SameValue(const std::string& cell, const std::string& value) {
+    const std::string a = Trim(cell);
+    const std::string b = Trim(value == enginetest::kMdbToolsNull ? std::string() : value);
+    if (a == b) {
+        return true;
+    }
+    char* endA = nullptr;
+    char* endB = nullptr;
+    const double x = std::strtod(a.c_str(), &endA);
+    const double y = std::strtod(b.c_str(), &endB);
+    return !a.empty() && !b.empty() && *endA == 0 && *endB == 0 && std::fabs(x - y) <= 1e-9 * std::fabs(x);
+}
+
 class SaveCommand : public guitest::OpenCommand {
 protected:
     void SetUp() override {
         OpenCommand::SetUp();
+        exporting::InstallWriters();
         theAppState().m_strSaveFolder.clear();
         fs::create_directory(dir.Path() / "out");
         out = platform::FromNativePath((dir.Path() / "out").string());
@@ -85,6 +155,31 @@ protected:
         EXPECT_EQ(notice.style, wxOK | wxICON_INFORMATION);
         EXPECT_EQ(LogLines().back(), notice.text.ToStdWstring());
         return notice.text.ToStdWstring();
+    }
+
+    // The list's rows from `first` on, as UTF-8 texts.
+    std::vector<std::vector<std::string>> ListRows(long first = 0) const {
+        std::vector<std::vector<std::string>> rows;
+        for (long row = first; row < list->GetItemCount(); ++row) {
+            auto& cells = rows.emplace_back();
+            for (int column = 0; column < list->GetColumnCount(); ++column) {
+                cells.push_back(guitest::Utf8(list->GetItemText(row, column)));
+            }
+        }
+        return rows;
+    }
+
+    static void ExpectSameRows(const std::vector<std::vector<std::string>>& shown,
+                               const std::vector<std::vector<std::string>>& read) {
+        ASSERT_EQ(read.size(), shown.size());
+        for (std::size_t row = 0; row < shown.size(); ++row) {
+            ASSERT_EQ(read[row].size(), shown[row].size()) << "row " << row;
+            for (std::size_t column = 0; column < shown[row].size(); ++column) {
+                EXPECT_TRUE(SameValue(shown[row][column], read[row][column]))
+                    << "row " << row << ", column " << column << ": the list shows \"" << shown[row][column]
+                    << "\", the reader gives \"" << read[row][column] << "\"";
+            }
+        }
     }
 
     std::wstring out;
@@ -137,6 +232,151 @@ TEST_F(SaveCommand, CancelChangesNothing) {
     EXPECT_EQ(LogLines(), logBefore);
     EXPECT_TRUE(fs::is_empty(dir.Path() / "out"));
     EXPECT_EQ(dialogs.asked.size(), 2u);
+}
+
+// Fixture tables saved both ways: the readers see what the list shows.
+TEST_F(SaveCommand, SavesFixtureTablesBothWaysAsTheListShowsThem) {
+    struct Case {
+        const char* fixture;
+        const char* table; // the file title
+        bool asMdb;
+    };
+    const Case cases[] = {
+        {"albfernandez-javadbf/countries.dbf", "countries", true},
+        {"albfernandez-javadbf/countries.dbf", "countries", false},
+        {"albfernandez-javadbf/bug-115/bug115.dbf", "bug115", true},
+        {"albfernandez-javadbf/bug-115/bug115.dbf", "bug115", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.fixture) + (c.asMdb ? " as MDB" : " as DBF"));
+        // A copy beside an empty output folder: the Access save also writes
+        // its dBASE copy beside the source.
+        fs::remove_all(dir.Path() / "out");
+        fs::create_directory(dir.Path() / "out");
+        const fs::path source = dir.Path() / (std::string(c.table) + ".dbf");
+        fs::copy_file(testsupport::FixturesDir() / "dbf" / c.fixture, source,
+                      fs::copy_options::overwrite_existing);
+        DialogScript dialogs;
+        Open(dialogs, platform::FromNativePath(source.string()));
+        ASSERT_GT(list->GetItemCount(), 0);
+        const std::wstring notice = Save(dialogs, c.asMdb);
+        const std::string records = std::to_string(list->GetItemCount()) + " records";
+        if (c.asMdb) {
+            std::string name = c.table;
+            for (char& ch : name) {
+                ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+            }
+            const fs::path database = dir.Path() / "out" / (name + ".MDB");
+            EXPECT_EQ(guitest::Utf8(notice).rfind(records + " saved to " + database.string() + ".", 0), 0u)
+                << guitest::Utf8(notice);
+            const enginetest::MdbToolsTable read = enginetest::ReadWithMdbTools(database.string(), c.table);
+            EXPECT_EQ(read.errors, "");
+            EXPECT_EQ(read.tables, std::vector<std::string>{c.table});
+            ExpectSameRows(ListRows(), read.rows);
+        } else {
+            const fs::path table = dir.Path() / "out" / (std::string(c.table) + ".dbf");
+            EXPECT_EQ(guitest::Utf8(notice), records + " saved to " + table.string() + ".");
+            ExpectSameRows(ListRows(), ReadDbfWithDbfread(platform::FromNativePath(table.string())));
+        }
+    }
+}
+
+// A third save finds both names taken: the writer ends with an error, which
+// the command reports; the flag is clear and the next command works.
+TEST_F(SaveCommand, ASecondSaveAsMdbWritesTheDatabaseWithRInFrontAndAThirdFails) {
+    DialogScript dialogs;
+    Open(dialogs, WriteNumberedTable("twice.dbf", 5));
+    Save(dialogs, true);
+    const std::wstring second = Save(dialogs, true);
+    const fs::path renamed = dir.Path() / "out" / "RTWICE.MDB";
+    EXPECT_EQ(guitest::Utf8(second).rfind("5 records saved to " + renamed.string() + ".", 0), 0u)
+        << guitest::Utf8(second);
+    EXPECT_TRUE(fs::exists(dir.Path() / "out" / "TWICE.MDB"));
+    const enginetest::MdbToolsTable read = enginetest::ReadWithMdbTools(renamed.string(), "twice");
+    EXPECT_EQ(read.errors, "");
+    ExpectSameRows(ListRows(), read.rows);
+
+    const std::wstring third = Save(dialogs, true);
+    EXPECT_EQ(guitest::Utf8(third), "The save failed: The databases " +
+                                        (dir.Path() / "out" / "TWICE.MDB").string() + " and " +
+                                        renamed.string() + " exist already.");
+    Save(dialogs, false);
+    EXPECT_TRUE(fs::exists(dir.Path() / "out" / "twice.dbf"));
+}
+
+TEST_F(SaveCommand, StopDuringALongSaveKeepsWhatWasWritten) {
+    const int total = 400000;
+    DialogScript dialogs;
+    Open(dialogs, WriteNumberedTable("long.dbf", total));
+    dialogs.Then(SaveTo(out, false));
+    Command(ID_RECOVER_SAVE);
+    ASSERT_TRUE(frame->IsSaveRunning());
+    EXPECT_TRUE(frame->GetStatusBarCls()->m_wndProgress->IsShown());
+    // The window answers while the writer works: its progress arrives.
+    ASSERT_TRUE(guitest::PumpUntil([&] { return frame->GetStatusBarCls()->GetProgressPos() > 1000; }, 30000));
+    // Save and Open are refused meanwhile.
+    dialogs.Then(wxOK);
+    Command(ID_RECOVER_SAVE);
+    EXPECT_EQ(dialogs.asked.back().text, L"Please wait for the running process.");
+    dialogs.Then(wxYES).Then(wxOK);
+    Command(ID_RECOVER_STOP);
+    ASSERT_TRUE(
+        guitest::PumpUntil([&] { return !frame->IsSaveRunning() && dialogs.asked.size() == 5; }, 30000));
+    EXPECT_EQ(theAppState().IsProcessRunning(), 0);
+    EXPECT_FALSE(frame->GetStatusBarCls()->m_wndProgress->IsShown());
+    const std::string notice = guitest::Utf8(dialogs.asked.back().text);
+    const std::string stopped = "The save was stopped after ";
+    ASSERT_EQ(notice.rfind(stopped, 0), 0u) << notice;
+    const long written = std::stol(notice.substr(stopped.size()));
+    EXPECT_GT(written, 0);
+    EXPECT_LT(written, total);
+    const fs::path table = dir.Path() / "out" / "long.dbf";
+    EXPECT_EQ(notice, stopped + std::to_string(written) + " records; they are in " + table.string() + ".");
+    const std::vector<std::vector<std::string>> read =
+        ReadDbfWithDbfread(platform::FromNativePath(table.string()));
+    ASSERT_EQ(static_cast<long>(read.size()), written);
+    for (long i = 0; i + 1 < written; ++i) {
+        ASSERT_EQ(read[static_cast<std::size_t>(i)],
+                  (std::vector<std::string>{guitest::Utf8(Key(i)), std::to_string(i % 10000)}))
+            << "record " << i;
+    }
+    // The writer keeps the fields it had set when Stop came in the middle of
+    // the last record.
+    const std::vector<std::string>& last = read.back();
+    EXPECT_TRUE(last[0] == guitest::Utf8(Key(written - 1)) || last[0].empty()) << last[0];
+}
+
+TEST_F(SaveCommand, RecordsShiftedFromRowTenAreSavedShifted) {
+    DialogScript dialogs;
+    Open(dialogs, WriteNumberedTable("shift.dbf", 30));
+    list->SetItemState(10, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    Command(ID_SHIFT_RIGHT);
+    // Rows 10 to 29 now show records 10 to 29 read one byte further on; the
+    // rows listed before move down behind them.
+    ASSERT_EQ(list->GetItemCount(), 50);
+    EXPECT_NE(Cell(10, 0), Key(10));
+    std::vector<std::vector<std::string>> expected = ListRows();
+    expected.resize(30);
+    Save(dialogs, false);
+    ExpectSameRows(expected,
+                   ReadDbfWithDbfread(platform::FromNativePath((dir.Path() / "out" / "shift.dbf").string())));
+}
+
+TEST_F(SaveCommand, ATableOpenedThroughASchemaSavesTheSchemaColumns) {
+    const guitest::TableWithoutStructure tables = guitest::MakeTableWithoutStructure();
+    DialogScript dialogs;
+    dialogs.Then(Choose(dir.Write("damaged.dbf", tables.damaged), dir.Write("healthy.dbf", tables.healthy)));
+    Command(ID_RECOVER_OPEN);
+    WaitForLoad();
+    ASSERT_EQ(list->GetItemCount(), 3);
+    Save(dialogs, false);
+    const fs::path table = dir.Path() / "out" / "damaged.dbf";
+    const testsupport::ProcessResult columns = testsupport::RunProcess(
+        {"/usr/bin/python3", "-c",
+         "import sys, dbfread; print([(f.name, f.type, f.length) for f in dbfread.DBF(sys.argv[1]).fields])",
+         table.string()});
+    EXPECT_EQ(columns.out, "[('KEY', 'C', 5), ('NUM', 'N', 4)]\n") << columns.err;
+    ExpectSameRows(ListRows(), ReadDbfWithDbfread(platform::FromNativePath(table.string())));
 }
 
 } // namespace
