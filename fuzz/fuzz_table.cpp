@@ -33,14 +33,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const fuzzsupport::PackedInput input = fuzzsupport::PackedInput::Unpack(data, size);
     platform::CodePage::SetProcessCodePage(input.codePage);
     const fuzzsupport::ScratchFolder& folder = fuzzsupport::ScratchFolder::Instance();
-    const std::wstring tablePath = folder.Write("t.dbf", input.table, input.tableSize);
+    // A table with a memo file is t.dbf, one without is u.dbf, for which no
+    // memo file is ever written. No file is ever removed, so the folder stays
+    // as it is and the readers do not look for a missing memo file again at
+    // every read, as they do in a folder that has just changed.
+    const std::wstring tablePath =
+        folder.Write(input.memoSize > 0 ? "t.dbf" : "u.dbf", input.table, input.tableSize);
     const std::wstring schemaPath = folder.Write("s.dbf", input.table, input.tableSize);
-    for (const char* memo : {"t.FPT", "t.DBT"}) {
-        if (input.memoSize > 0) {
-            folder.Write(memo, input.memo, input.memoSize);
-        } else {
-            folder.Remove(memo);
-        }
+    if (input.memoSize > 0) {
+        folder.Write("t.FPT", input.memo, input.memoSize);
+        folder.Write("t.DBT", input.memo, input.memoSize);
     }
 
     SourceTable table;

@@ -52,11 +52,6 @@ std::wstring ScratchFolder::Write(const std::string& name, const std::uint8_t* d
     return platform::FromNativePath(path);
 }
 
-void ScratchFolder::Remove(const std::string& name) const {
-    std::error_code ec;
-    std::filesystem::remove(m_path / name, ec);
-}
-
 std::wstring ScratchFolder::Path(const std::string& name) const {
     return platform::FromNativePath((m_path / name).string());
 }

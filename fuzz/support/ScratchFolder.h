@@ -17,8 +17,6 @@ public:
     // Replaces the file's content by the bytes and returns its path as the
     // program's wide text.
     std::wstring Write(const std::string& name, const std::uint8_t* data, std::size_t size) const;
-    // Removes the file when it exists.
-    void Remove(const std::string& name) const;
     std::wstring Path(const std::string& name) const;
 
     ScratchFolder(const ScratchFolder&) = delete;
