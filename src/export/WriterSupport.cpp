@@ -18,7 +18,7 @@ std::wstring Widen(const char* text) {
 std::wstring FolderOf(const std::wstring& path) {
     const std::size_t slash = path.rfind(platform::kPathSeparator);
     if (slash == std::wstring::npos) {
-        return L"";
+        return L"."; // a name alone lies in the current folder
     }
     return slash == 0 ? path.substr(0, 1) : path.substr(0, slash); // the root keeps its separator
 }

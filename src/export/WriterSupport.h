@@ -15,8 +15,8 @@ namespace exporting {
 // An engine's message (UTF-8) as wide text.
 std::wstring Widen(const char* text);
 
-// The folder part of a path: up to, not including, its last separator; ""
-// when it has none; "/" for a file in the root folder.
+// The folder part of a path: up to, not including, its last separator; "."
+// (the current folder) when it has none; "/" for a file in the root folder.
 std::wstring FolderOf(const std::wstring& path);
 
 // folder, a separator unless folder ends with one, and name.

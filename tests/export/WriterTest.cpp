@@ -49,12 +49,14 @@ std::string Fpt(const std::vector<std::tuple<int, std::uint32_t, std::string>>& 
     return bytes;
 }
 
-// A table of five names and logicals, in the FoxPro (0x30) or dBASE (0x03) layout.
-std::string FiveNames(bool foxPro) {
+// A table of names and logicals (the first `count` of five), in the FoxPro
+// (0x30) or dBASE (0x03) layout.
+std::string Names(bool foxPro, int count = 5) {
     DbfBuilder b(foxPro ? 0x30 : 0x03);
     b.WithBacklink(foxPro).AddField("NAME", 'C', 10).AddField("OK", 'L', 1);
-    for (const char* name : {"Ann", "Bob", "Cid", "Dee", "Eve"}) {
-        b.AddRecord({name, "T"});
+    const std::vector<std::string> names = {"Ann", "Bob", "Cid", "Dee", "Eve"};
+    for (int i = 0; i < count; ++i) {
+        b.AddRecord({names[static_cast<std::size_t>(i)], "T"});
     }
     return b.Bytes();
 }
@@ -139,29 +141,53 @@ bool Save(DbfBaseClass& reader, bool mdb) {
 }
 
 TEST_F(Writers, ProgressMessagesOfAWholeRun) {
+    const std::vector<std::string> names = {"Ann", "Bob", "Cid", "Dee", "Eve"};
+    for (const int count : {5, 0}) {
+        for (const WriterKind& kind : kWriterKinds) {
+            SCOPED_TRACE(std::string(kind.name) + ", records: " + std::to_string(count));
+            fs::remove_all(m_dir.Path() / "out");
+            fs::create_directory(m_dir.Path() / "out");
+            DbfBaseClass& reader = Open("names.dbf", Names(kind.foxPro, count));
+            m_target.messages.clear();
+            ASSERT_TRUE(Save(reader, kind.mdb));
+            const auto end = static_cast<std::uintptr_t>(count) + 1;
+            std::vector<Message> expected = {
+                {platform::WM_PROGRESS_INIT, 0, static_cast<std::intptr_t>(end)}};
+            if (kind.mdb || !kind.foxPro) {
+                expected.push_back({platform::WM_PROGRESS_POS, 0, 0});
+            }
+            for (std::uintptr_t i = 1; i <= end; ++i) {
+                expected.push_back({platform::WM_PROGRESS_POS, i, 0});
+            }
+            EXPECT_EQ(m_target.messages, expected);
+            const SaveResult& result = reader.GetLastSaveResult();
+            EXPECT_TRUE(result.succeeded);
+            EXPECT_FALSE(result.stopped);
+            EXPECT_EQ(result.recordsWritten, count);
+            EXPECT_EQ(kind.mdb ? MdbColumn(result.outputPaths.at(0), "names", 0)
+                               : DbfColumn(result.outputPaths.at(0), 0),
+                      std::vector<std::string>(names.begin(), names.begin() + count));
+        }
+    }
+}
+
+TEST_F(Writers, AManualShiftIsSavedAsTheListShowsIt) {
     for (const WriterKind& kind : kWriterKinds) {
         SCOPED_TRACE(kind.name);
         fs::remove_all(m_dir.Path() / "out");
         fs::create_directory(m_dir.Path() / "out");
-        DbfBaseClass& reader = Open("names.dbf", FiveNames(kind.foxPro));
-        m_target.messages.clear();
+        DbfBaseClass& reader = Open("names.dbf", Names(kind.foxPro));
+        reader.m_nShiftStartRecord = 2;
+        reader.m_nShiftBytes = 1;
+        std::vector<std::string> shown;
+        for (int i = 0; i < 5; ++i) {
+            std::string text = platform::ToNativePath(reader.GetFieldText(i, 0));
+            shown.push_back(text.erase(text.find_last_not_of(' ') + 1));
+        }
+        ASSERT_EQ(shown[2], "id       T"); // one byte further on: the flag of the next field shows
         ASSERT_TRUE(Save(reader, kind.mdb));
-        std::vector<Message> expected = {{platform::WM_PROGRESS_INIT, 0, 6}};
-        if (kind.mdb || !kind.foxPro) {
-            expected.push_back({platform::WM_PROGRESS_POS, 0, 0});
-        }
-        for (std::uintptr_t i = 1; i <= 6; ++i) {
-            expected.push_back({platform::WM_PROGRESS_POS, i, 0});
-        }
-        EXPECT_EQ(m_target.messages, expected);
-        const SaveResult& result = reader.GetLastSaveResult();
-        EXPECT_TRUE(result.succeeded);
-        EXPECT_FALSE(result.stopped);
-        EXPECT_EQ(result.recordsWritten, 5);
-        const std::vector<std::string> names = {"Ann", "Bob", "Cid", "Dee", "Eve"};
-        EXPECT_EQ(kind.mdb ? MdbColumn(result.outputPaths.at(0), "names", 0)
-                           : DbfColumn(result.outputPaths.at(0), 0),
-                  names);
+        const std::wstring path = reader.GetLastSaveResult().outputPaths.at(0);
+        EXPECT_EQ(kind.mdb ? MdbColumn(path, "names", 0) : DbfColumn(path, 0), shown);
     }
 }
 
@@ -196,7 +222,7 @@ TEST_F(Writers, StopInTheMiddleKeepsTheRecordsWrittenAndSendsTheLastMessage) {
         fs::remove_all(m_dir.Path() / "out");
         fs::create_directory(m_dir.Path() / "out");
         m_state.SetProcessRunning(1);
-        DbfBaseClass& reader = Open("names.dbf", FiveNames(c.kind.foxPro));
+        DbfBaseClass& reader = Open("names.dbf", Names(c.kind.foxPro));
         StopAtThird stopper;
         reader.m_hWndNotify = &stopper;
         ASSERT_TRUE(Save(reader, c.kind.mdb));
@@ -325,7 +351,7 @@ TEST_F(Writers, DbaseTableTakesDatesNumbersAndBlocksAsStored) {
 }
 
 TEST_F(Writers, AnExistingDatabaseGetsAnRPrefixedOneAndThenTheSaveFails) {
-    DbfBaseClass& reader = Open("names.dbf", FiveNames(true));
+    DbfBaseClass& reader = Open("names.dbf", Names(true));
     ASSERT_TRUE(reader.SaveAsMdb(reader.GetSourcePath(), L""));
     ASSERT_TRUE(reader.SaveAsMdb(reader.GetSourcePath(), L""));
     EXPECT_EQ(reader.GetLastSaveResult().outputPaths.at(0), Out("RNAMES.MDB"));
@@ -346,7 +372,7 @@ TEST_F(Writers, AnExistingDatabaseGetsAnRPrefixedOneAndThenTheSaveFails) {
 }
 
 TEST_F(Writers, TheDbaseCopyGoesBesideTheSourceWithBlanksAsUnderscores) {
-    DbfBaseClass& reader = Open("my table.dbf", FiveNames(true));
+    DbfBaseClass& reader = Open("my table.dbf", Names(true));
     ASSERT_TRUE(reader.SaveAsMdb(reader.GetSourcePath(), L""));
     const SaveResult& result = reader.GetLastSaveResult();
     ASSERT_EQ(result.outputPaths,
@@ -362,7 +388,7 @@ TEST_F(Writers, TheDbaseCopyGoesBesideTheSourceWithBlanksAsUnderscores) {
 }
 
 TEST_F(Writers, ATableNameJetRefusesBecomesR_) {
-    DbfBaseClass& reader = Open("a]b.dbf", FiveNames(false));
+    DbfBaseClass& reader = Open("a]b.dbf", Names(false));
     ASSERT_TRUE(reader.SaveAsMdb(reader.GetSourcePath(), L""));
     const enginetest::MdbReaderTable read =
         enginetest::ReadWithMdbReader(platform::ToNativePath(Out("A]B.MDB")), "R_");
@@ -372,7 +398,7 @@ TEST_F(Writers, ATableNameJetRefusesBecomesR_) {
 }
 
 TEST_F(Writers, AVisualFoxProTableThatExistsIsLeftAloneAndTheSaveFails) {
-    DbfBaseClass& reader = Open("names.dbf", FiveNames(true));
+    DbfBaseClass& reader = Open("names.dbf", Names(true));
     const std::string existing = "not a table, but someone's file";
     m_dir.Write("out/names.dbf", existing);
     m_target.messages.clear();
@@ -383,14 +409,14 @@ TEST_F(Writers, AVisualFoxProTableThatExistsIsLeftAloneAndTheSaveFails) {
 }
 
 TEST_F(Writers, ADbaseTableThatExistsGetsTheRecordsAppended) {
-    DbfBaseClass& reader = Open("names.dbf", FiveNames(false));
+    DbfBaseClass& reader = Open("names.dbf", Names(false));
     ASSERT_TRUE(reader.SaveAsDbf(reader.GetSourcePath()));
     ASSERT_TRUE(reader.SaveAsDbf(reader.GetSourcePath()));
     EXPECT_EQ(DbfColumn(Out("names.dbf"), 0).size(), 10u);
 }
 
 TEST_F(Writers, TheDbaseWriterNeverWritesIntoItsSourceTable) {
-    DbfBaseClass& reader = Open("names.dbf", FiveNames(false));
+    DbfBaseClass& reader = Open("names.dbf", Names(false));
     const std::string source = testsupport::ReadWholeFile(m_dir.Path() / "src" / "names.dbf");
     m_state.m_strSaveFolder = m_dir.File("src");
     EXPECT_FALSE(reader.SaveAsDbf(reader.GetSourcePath()));
@@ -401,7 +427,7 @@ TEST_F(Writers, TheDbaseWriterNeverWritesIntoItsSourceTable) {
 TEST_F(Writers, AFolderThatCannotBeWrittenCreatesNothing) {
     for (const WriterKind& kind : kWriterKinds) {
         SCOPED_TRACE(kind.name);
-        DbfBaseClass& reader = Open("names.dbf", FiveNames(kind.foxPro));
+        DbfBaseClass& reader = Open("names.dbf", Names(kind.foxPro));
         for (const std::wstring& folder : {std::wstring(L"/proc"), m_dir.File("missing")}) {
             m_state.m_strSaveFolder = folder;
             if (kind.mdb) {
@@ -416,7 +442,7 @@ TEST_F(Writers, AFolderThatCannotBeWrittenCreatesNothing) {
 }
 
 TEST_F(Writers, WithoutInstalledWritersASaveFails) {
-    DbfBaseClass& reader = Open("names.dbf", FiveNames(true));
+    DbfBaseClass& reader = Open("names.dbf", Names(true));
     InstallTableWriters(nullptr);
     EXPECT_FALSE(reader.SaveAsDbf(reader.GetSourcePath()));
     EXPECT_FALSE(reader.SaveAsMdb(reader.GetSourcePath(), L""));
