@@ -12,6 +12,18 @@
 
 #include <csignal>
 
+namespace {
+
+// Set when the system asked the program to end (SIGTERM).
+bool g_bEndRequested = false;
+
+void OnEndRequest(int) {
+    g_bEndRequested = true;
+    wxTheApp->ExitMainLoop(); // ignored while start-up still runs: see OnRun
+}
+
+} // namespace
+
 CTarnwellLedgerdeskApp::CTarnwellLedgerdeskApp() {
     m_state.Install();
     exporting::InstallWriters(); // behind every reader's SaveAsMdb and SaveAsDbf
@@ -23,7 +35,7 @@ bool CTarnwellLedgerdeskApp::OnInit() {
     delete wxLog::SetActiveTarget(new wxLogStderr());
     // Ended by the system, the program still saves its settings and frees
     // its single-instance lock.
-    SetSignalHandler(SIGTERM, [](int) { wxTheApp->ExitMainLoop(); });
+    SetSignalHandler(SIGTERM, OnEndRequest);
 
     // The settings; the code page that field bytes are read with is the
     // locale's default unless the settings name another.
@@ -46,4 +58,12 @@ bool CTarnwellLedgerdeskApp::OnInit() {
     frame->Update();
     frame->Maximize();
     return true;
+}
+
+int CTarnwellLedgerdeskApp::OnRun() {
+    // A request to end that came while the window was being built.
+    if (g_bEndRequested) {
+        return 0;
+    }
+    return wxApp::OnRun();
 }

@@ -15,6 +15,7 @@ public:
     CTarnwellLedgerdeskApp();
 
     bool OnInit() override;
+    int OnRun() override;
 
     platform::ApplicationState m_state;
 

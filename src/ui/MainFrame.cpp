@@ -264,12 +264,27 @@ void CMainFrame::ClearRecordList(int columnCount) {
     }
 }
 
+void CMainFrame::ClearRecordsFor(int oldFieldCount) {
+    if (m_pRecordList != nullptr) {
+        m_pRecordList->DeleteAllRows();
+    }
+    ClearRecordList(oldFieldCount);
+}
+
 void CMainFrame::PostRecordRows(std::vector<RecordRow> rows) {
     if (wxThread::IsMain()) {
         m_pRecordList->AppendRows(rows);
         return;
     }
     CallAfter([this, rows = std::move(rows)] { m_pRecordList->AppendRows(rows); });
+}
+
+bool CMainFrame::CreateReader() {
+    const bool opened = m_table.CreateReader(platform::theAppState().m_strDbfFilePath);
+    if (!m_table.m_bHeaderRead) {
+        CDialogSeam::MessageBox(L"Can not open file . ", kProductTitle, wxOK | wxICON_NONE, this);
+    }
+    return opened;
 }
 
 std::wstring CMainFrame::GetVersionText(int version) {

@@ -80,12 +80,29 @@ public:
     // Adds rows to the records list from any thread; a worker's batches are
     // queued to the UI thread in the order they come.
     void PostRecordRows(std::vector<RecordRow> rows);
+    // Removes every row, then the columns of a reader with that field count.
+    void ClearRecordsFor(int oldFieldCount);
 
     // The window look (commands 210 to 218): kept, applied and written to the
     // settings as "ApplicationLook". Every look shows the same style.
     void OnApplicationLook(int id);
     // Shows the caption bar; it is never hidden.
     void OnViewCaptionBar();
+
+    // The structure reading of the table to open (the source path in the
+    // shared state), carried out by the dbf layer. CreateReader replaces the
+    // reader, emptying the records list for the old one; it tells the user
+    // "Can not open file . " when the source file could not be opened and
+    // returns whether the new reader holds it open.
+    bool CreateReader();
+    bool ReadTableStructure() { return m_table.ReadTableStructure(); }
+    bool LoadSchemaFromFile(const std::wstring& schemaPath) { return m_table.LoadSchemaFromFile(schemaPath); }
+    // The open table's reader (null before the first Open), the copy of its
+    // header and whether that header could be read.
+    DbfBaseClass* GetReader() const { return m_table.m_pReader.get(); }
+    const DbfHeader& GetHeader() const { return m_table.m_header; }
+    bool IsHeaderRead() const { return m_table.m_bHeaderRead; }
+    SourceTable& GetSourceTable() { return m_table; }
 
     // The display name of a table version byte.
     static std::wstring GetVersionText(int version);
@@ -118,11 +135,9 @@ public:
     // after Stop has cleared the process-running flag).
     bool IsSaveRunning() const;
 
-    // The reader of the open table; null before the first Open.
-    DbfBaseClass* GetReader() const { return m_table.m_pReader.get(); }
-
-    // The open table: its reader, the copy of its header.
-    SourceTable m_table{[this](int columnCount) { ClearRecordList(columnCount); }};
+    // The open table: its reader, the copy of its header. Replacing the
+    // reader empties the records list (rows, and the old reader's columns).
+    SourceTable m_table{[this](int oldFieldCount) { ClearRecordsFor(oldFieldCount); }};
     // The three fixed items of the structure tree.
     wxTreeItemId m_hRootItem;
     wxTreeItemId m_hColumnsItem;

@@ -4,14 +4,15 @@ CRecordListCtrl::CRecordListCtrl(wxWindow* parent)
     : wxListCtrl(parent, kId, wxDefaultPosition, wxDefaultSize,
                  wxLC_REPORT | wxLC_VIRTUAL | wxLC_HRULES | wxLC_VRULES | wxBORDER_NONE) {
     InsertColumn(0, wxEmptyString, wxLIST_FORMAT_LEFT, 1500); // until a table's columns come
-    wxItemAttr header;
-    header.SetFont(wxFont(wxFontInfo(wxSize(0, 16)).FaceName(L"Arial").Bold()));
-    SetHeaderAttr(header);
-    // The rows are drawn by an inner window (wx's m_mainWin, a wxWindow of a
-    // type wx keeps private), which gets the mouse moves.
+    // The rows and the header are inner windows (wx's m_mainWin and
+    // m_headerWin, of types wx keeps private): the rows' window gets the mouse
+    // moves, the header's the bold font.
+    const wxFont header(wxFontInfo(wxSize(0, 16)).FaceName(L"Arial").Bold());
     for (wxWindow* child : GetChildren()) {
         if (static_cast<const void*>(child) == static_cast<const void*>(m_mainWin)) {
             child->Bind(wxEVT_MOTION, &CRecordListCtrl::OnHover, this);
+        } else if (static_cast<const void*>(child) == static_cast<const void*>(m_headerWin)) {
+            child->SetFont(header);
         }
     }
     Bind(wxEVT_LIST_ITEM_SELECTED, &CRecordListCtrl::OnSelected, this);

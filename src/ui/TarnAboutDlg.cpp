@@ -1,5 +1,6 @@
 #include "TarnAboutDlg.h"
 
+#include "DialogSeam.h"
 #include "ProductSettings.h"
 #include "ProductTexts.h"
 #include "ProgramImages.h"
@@ -54,6 +55,8 @@ wxHyperlinkCtrl* CTarnAboutDlg::AddLink(const wxString& prefix, const wxString& 
     auto* link = new wxHyperlinkCtrl(this, wxID_ANY, address, prefix + address, wxDefaultPosition,
                                      wxDefaultSize, wxHL_ALIGN_CENTRE | wxBORDER_NONE);
     link->SetToolTip(tooltip);
+    // The browser or mail program starts through the dialog seam.
+    link->Bind(wxEVT_HYPERLINK, [](wxHyperlinkEvent& event) { CDialogSeam::OpenWebPage(event.GetURL()); });
     return link;
 }
 

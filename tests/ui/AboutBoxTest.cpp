@@ -91,6 +91,19 @@ TEST(AboutBox, IgnoresEnterAndEscapeMovesWhenDraggedAndClosesWithOk) {
     guitest::Pump(100);
     EXPECT_EQ(about.GetPosition(), before + wxPoint(40, 20));
 
+    // A link hands its address, with its prefix, to the desktop.
+    {
+        guitest::DialogScript launches;
+        launches.Then(1);
+        user.MouseMove(about.m_btnSalesMail->GetScreenRect().GetPosition() + wxPoint(4, 4));
+        guitest::Pump(50);
+        user.MouseClick();
+        EXPECT_TRUE(guitest::PumpUntil([&] { return !launches.asked.empty(); }, 2000));
+        ASSERT_EQ(launches.asked.size(), 1u);
+        EXPECT_EQ(launches.asked[0].kind, CDialogSeam::Kind::OpenWebPage);
+        EXPECT_EQ(launches.asked[0].path, L"mailto:sales@example.org");
+    }
+
     wxWindow* ok = about.FindWindow(wxID_OK);
     ASSERT_NE(ok, nullptr);
     user.MouseMove(ok->GetScreenRect().GetPosition() + ok->GetSize() / 2);

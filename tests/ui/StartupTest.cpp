@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <wx/config.h>
 #include <wx/filedlg.h>
+#include <wx/filename.h>
 #include <wx/process.h>
 #include <wx/splash.h>
 #include <wx/uiaction.h>
@@ -112,6 +113,18 @@ TEST(Startup, TheDocumentShortcutsNeverTouchTheOpenedFile) {
     guitest::Pump();
 }
 
+// A copy of the program started by a test; one still running when the test
+// ends is killed, so it cannot keep the test run waiting.
+struct StartedProgram {
+    long pid = 0;
+    bool Running() const { return pid > 0 && wxProcess::Exists(static_cast<int>(pid)); }
+    ~StartedProgram() {
+        if (Running()) {
+            wxKill(pid, wxSIGKILL);
+        }
+    }
+};
+
 // The program, started as a user starts it, holds the lock; this test process
 // is the second copy.
 TEST(Startup, ASecondCopyIsRefusedWhileTheFirstRuns) {
@@ -120,11 +133,14 @@ TEST(Startup, ASecondCopyIsRefusedWhileTheFirstRuns) {
     wxExecuteEnv env;
     wxGetEnvMap(&env.env);
     env.env[L"HOME"] = folder;
-    const long pid = wxExecute(TARNWELL_PROGRAM_PATH, wxEXEC_ASYNC, nullptr, &env);
-    ASSERT_GT(pid, 0);
+    StartedProgram first;
+    first.pid = wxExecute(TARNWELL_PROGRAM_PATH, wxEXEC_ASYNC, nullptr, &env);
+    ASSERT_GT(first.pid, 0);
     const wxString lock =
         folder + L"/" + CSingleInstanceMutex::LockName(CSingleInstanceMutex::kInstanceName, wxGetUserId());
-    EXPECT_TRUE(guitest::PumpUntil([&] { return wxFileExists(lock); }, 20000));
+    // The lock is taken once it names the first copy's process.
+    ASSERT_TRUE(
+        guitest::PumpUntil([&] { return wxFileExists(lock) && wxFileName::GetSize(lock) > 0; }, 20000));
     {
         CSingleInstanceMutex second(folder);
         EXPECT_TRUE(second.IsAnotherInstanceRunning());
@@ -137,9 +153,9 @@ TEST(Startup, ASecondCopyIsRefusedWhileTheFirstRuns) {
         EXPECT_EQ(dialogs.asked[0].style, wxOK | wxICON_INFORMATION);
     }
     // The first copy is unaffected; ended by the system it frees the lock.
-    EXPECT_TRUE(wxProcess::Exists(static_cast<int>(pid)));
-    wxKill(pid, wxSIGTERM);
-    EXPECT_TRUE(guitest::PumpUntil([&] { return !wxProcess::Exists(static_cast<int>(pid)); }, 10000));
+    EXPECT_TRUE(first.Running());
+    wxKill(first.pid, wxSIGTERM);
+    ASSERT_TRUE(guitest::PumpUntil([&] { return !first.Running(); }, 10000));
     EXPECT_FALSE(wxFileExists(lock));
     CSingleInstanceMutex next(folder);
     EXPECT_FALSE(next.IsAnotherInstanceRunning());
