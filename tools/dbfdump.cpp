@@ -41,6 +41,9 @@ public:
     }
     void Commit(const char* end) { m_size = static_cast<std::size_t>(end - m_data.get()); }
     void Append(std::string_view text) {
+        if (text.empty()) {
+            return; // an empty text has no bytes to copy (and may have no address)
+        }
         char* p = Reserve(text.size());
         std::memcpy(p, text.data(), text.size());
         Commit(p + text.size());
