@@ -1,4 +1,4 @@
-// bench_open_window [--stop-after-ms N] TABLE
+// bench_open_window [--stop-after-ms N] [--save dbf|mdb FOLDER [--stop-save-after-ms N]] TABLE
 //
 // Drives the real main window (it needs a display; bench/run.sh gives it a
 // virtual one): runs the Open command on TABLE, answering the select-file
@@ -10,22 +10,32 @@
 //
 // With --stop-after-ms, the Stop command follows the Open command after N
 // milliseconds and the line reads
-//   rows N stop_seconds S
-// with S the time from Stop until the listing has ended (the rows listed by
-// then stay).
+//   stop_seconds S rows N
+// with S the time from Stop until the listing has ended and N the rows
+// listed by then (they stay).
+//
+// With --save, the Save command follows the listing, saving into FOLDER as a
+// DBF table or an Access database, and the line goes on with
+//   save_seconds S save_peak_kib P
+// S: from the command until the writer has ended and its notice is shown.
+// With --stop-save-after-ms the Stop command follows Save after N
+// milliseconds, and S is the time from Stop until the writer has ended.
 //
 // Any other dialog the program shows is answered OK and printed to stderr.
 
+#include "export/InstallWriters.h"
 #include "ui/CommandIds.h"
 #include "ui/DialogSeam.h"
 #include "ui/MainFrame.h"
 #include "ui/RecordListCtrl.h"
 #include "ui/TarnFileSettingDlg.h"
+#include "ui/TarnSaveDBFDataDlg.h"
 
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/fileconf.h>
 #include <wx/log.h>
+#include <wx/radiobut.h>
 #include <wx/sstream.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
@@ -73,14 +83,21 @@ public:
             const wxString arg = argv[i];
             if (arg == "--stop-after-ms" && i + 1 < argc) {
                 m_stopAfterMs = std::atoi(argv[++i].utf8_str());
+            } else if (arg == "--save" && i + 2 < argc) {
+                m_saveAsMdb = argv[++i] == "mdb";
+                m_saveFolder = argv[++i];
+            } else if (arg == "--stop-save-after-ms" && i + 1 < argc) {
+                m_stopSaveAfterMs = std::atoi(argv[++i].utf8_str());
             } else {
                 m_table = arg;
             }
         }
         if (m_table.empty()) {
-            std::fprintf(stderr, "usage: bench_open_window [--stop-after-ms N] TABLE\n");
+            std::fprintf(stderr, "usage: bench_open_window [--stop-after-ms N] [--save dbf|mdb FOLDER "
+                                 "[--stop-save-after-ms N]] TABLE\n");
             return false;
         }
+        exporting::InstallWriters(); // as the program does at start-up
         wxStringInputStream noSettings(wxEmptyString);
         wxConfigBase::Set(new wxFileConfig(noSettings));
         CDialogSeam::SetResponder([this](const CDialogSeam::Request& request) { return Answer(request); });
@@ -101,9 +118,22 @@ private:
             dialog->m_btnOK->ProcessWindowEvent(ok);
             return {dialog->GetReturnCode(), {}};
         }
+        if (auto* dialog = dynamic_cast<CTarnSaveDBFDataDlg*>(request.dialog)) {
+            dialog->m_editSaveFolder->ChangeValue(m_saveFolder);
+            (m_saveAsMdb ? dialog->m_radioSaveAsMdb : dialog->m_radioSaveAsDbf)->SetValue(true);
+            wxCommandEvent ok(wxEVT_BUTTON, dialog->m_btnOK->GetId());
+            ok.SetEventObject(dialog->m_btnOK);
+            dialog->m_btnOK->ProcessWindowEvent(ok);
+            return {dialog->GetReturnCode(), {}};
+        }
         // Stop's question is answered Yes; anything else is shown on stderr.
         if ((request.style & wxYES_NO) != 0) {
             return {wxYES, {}};
+        }
+        if (m_saving && request.kind == CDialogSeam::Kind::Message) {
+            m_saveNotice = true; // the save's notice: the writer has ended
+            std::fprintf(stderr, "notice: %s\n", static_cast<const char*>(request.text.utf8_str()));
+            return {wxOK, {}};
         }
         std::fprintf(stderr, "dialog: %s\n", static_cast<const char*>(request.text.utf8_str()));
         return {wxOK, {}};
@@ -128,13 +158,29 @@ private:
         timer->StartOnce(ms);
     }
 
-    // Checks every millisecond whether the listing has ended.
-    void WhenListed(std::function<void()> step) {
-        if (!m_frame->IsRecoverRunning()) {
+    // Runs step once condition holds, checking every millisecond.
+    void When(std::function<bool()> condition, std::function<void()> step) {
+        if (condition()) {
             step();
             return;
         }
-        After(1, [this, step = std::move(step)] { WhenListed(step); });
+        After(1, [this, condition = std::move(condition), step = std::move(step)] { When(condition, step); });
+    }
+
+    bool Listed() const { return !m_frame->IsRecoverRunning(); }
+
+    // The Stop command ms milliseconds from now; then prints the label with
+    // the time from Stop until ended() holds, and the rows listed.
+    void StopAfter(int ms, std::function<bool()> ended, const char* label) {
+        After(ms, [this, ended = std::move(ended), label] {
+            m_start = Clock::now();
+            Command(ID_RECOVER_STOP);
+            When(ended, [this, label] {
+                std::printf(" %s %.3f rows %ld\n", label, SecondsSince(m_start),
+                            static_cast<long>(m_frame->GetRecordList()->GetItemCount()));
+                Finish(0);
+            });
+        });
     }
 
     void Run() {
@@ -150,30 +196,44 @@ private:
         m_start = Clock::now();
         Command(ID_RECOVER_OPEN);
         if (m_stopAfterMs >= 0) {
-            After(m_stopAfterMs, [this] {
-                m_start = Clock::now();
-                Command(ID_RECOVER_STOP);
-                WhenListed([this] {
-                    std::printf("rows %ld stop_seconds %.3f\n",
-                                static_cast<long>(m_frame->GetRecordList()->GetItemCount()),
-                                SecondsSince(m_start));
-                    Finish(0);
-                });
-            });
+            StopAfter(
+                m_stopAfterMs, [this] { return Listed(); }, "stop_seconds");
             return;
         }
-        WhenListed([this] {
-            CRecordListCtrl* list = m_frame->GetRecordList();
-            const long rows = list->GetItemCount();
-            if (rows > 0) {
-                list->EnsureVisible(rows - 1);
-                list->Refresh();
-                list->Update();
-            }
-            std::printf("rows %ld seconds %.3f peak_kib %ld start_kib %ld\n", rows, SecondsSince(m_start),
-                        PeakKib(), m_before);
-            Finish(rows > 0 ? 0 : 1);
-        });
+        When([this] { return Listed(); },
+             [this] {
+                 CRecordListCtrl* list = m_frame->GetRecordList();
+                 const long rows = list->GetItemCount();
+                 if (rows > 0) {
+                     list->EnsureVisible(rows - 1);
+                     list->Refresh();
+                     list->Update();
+                 }
+                 std::printf("rows %ld seconds %.3f peak_kib %ld start_kib %ld", rows, SecondsSince(m_start),
+                             PeakKib(), m_before);
+                 if (m_saveFolder.empty() || rows == 0) {
+                     std::printf("\n");
+                     Finish(rows > 0 ? 0 : 1);
+                     return;
+                 }
+                 After(100, [this] { StartSave(); });
+             });
+    }
+
+    void StartSave() {
+        m_saving = true;
+        m_start = Clock::now();
+        Command(ID_RECOVER_SAVE);
+        if (m_stopSaveAfterMs >= 0) {
+            StopAfter(
+                m_stopSaveAfterMs, [this] { return m_saveNotice; }, "save_stop_seconds");
+            return;
+        }
+        When([this] { return m_saveNotice; },
+             [this] {
+                 std::printf(" save_seconds %.3f save_peak_kib %ld\n", SecondsSince(m_start), PeakKib());
+                 Finish(0);
+             });
     }
 
     void Finish(int result) {
@@ -185,6 +245,11 @@ private:
 
     wxString m_table;
     int m_stopAfterMs = -1;
+    wxString m_saveFolder;
+    bool m_saveAsMdb = false;
+    int m_stopSaveAfterMs = -1;
+    bool m_saving = false;
+    bool m_saveNotice = false;
     CMainFrame* m_frame = nullptr;
     Clock::time_point m_start;
     long m_before = 0;

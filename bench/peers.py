@@ -139,12 +139,11 @@ def save_benchmark(args):
     shutil.rmtree(work, ignore_errors=True)
 
 
-def window_run(args, extra, table):
+def window_run(args, extra, table_path):
     env = dict(os.environ, GTK_OVERLAY_SCROLLING="0", GSETTINGS_BACKEND="memory", NO_AT_BRIDGE="1",
                HOME=os.path.join(args.scratch, "home"))
     os.makedirs(env["HOME"], exist_ok=True)
-    result = subprocess.run(["xvfb-run", "-a", "-s", "-screen 0 1600x1200x24", args.window] + extra
-                            + [os.path.join(args.tables, table)],
+    result = subprocess.run(["xvfb-run", "-a", "-s", "-screen 0 1600x1200x24", args.window] + extra + [table_path],
                             env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, check=False)
     if result.returncode != 0:
         sys.exit("the window benchmark failed:\n" + result.stdout + result.stderr[-2000:])
@@ -154,17 +153,45 @@ def window_run(args, extra, table):
 
 def window_benchmark(args):
     print()
-    print("Open in the main window, %d runs each (time from Open to the last row drawn)" % args.repeat)
-    print("  %-10s %10s %8s %8s %10s %10s %12s  %s" % ("table", "rows", "best s", "median s", "peak MiB",
-                                                      "window MiB", "table MiB", "Stop s (max)"))
+    print("The main window, %d runs each: Open to the last row drawn; Save (chosen in the window) to its notice;"
+          % args.repeat)
+    print("Stop: from the command until the listing or the writer has ended (the longest of the runs)")
+    print("  %-6s %8s %8s %8s %9s %9s %9s %8s  %8s %8s %8s %8s %9s %8s"
+          % ("table", "rows", "open s", "median", "peak MiB", "window", "table MiB", "Stop s",
+             "dbf s", "median", "mdb s", "median", "peak MiB", "Stop s"))
+    work = os.path.join(args.scratch, "window")
     for table in ("dbase", "vfp"):
-        runs = [window_run(args, [], table + ".dbf") for _ in range(args.repeat)]
-        stops = [window_run(args, ["--stop-after-ms", "100"], table + ".dbf") for _ in range(args.repeat)]
-        seconds = [run["seconds"] for run in runs]
-        print("  %-10s %10d %8.3f %8.3f %10.1f %10.1f %12.1f  %.3f"
-              % (table, runs[0]["rows"], min(seconds), statistics.median(seconds),
-                 max(run["peak_kib"] for run in runs) / 1024.0, runs[0]["start_kib"] / 1024.0,
-                 table_mib(args.tables, table), max(stop["stop_seconds"] for stop in stops)))
+        # The window reads a copy: saving as MDB writes beside the table too.
+        shutil.rmtree(work, ignore_errors=True)
+        copy = os.path.join(work, "copy")
+        os.makedirs(copy)
+        for name in table_files(table):
+            shutil.copy(os.path.join(args.tables, name), copy)
+        table_path = os.path.join(copy, table + ".dbf")
+        out = os.path.join(work, "out")
+
+        def run(extra):
+            shutil.rmtree(out, ignore_errors=True)
+            os.makedirs(out)
+            return window_run(args, extra, table_path)
+
+        opens = [run([]) for _ in range(args.repeat)]
+        stops = [run(["--stop-after-ms", "100"]) for _ in range(args.repeat)]
+        dbf = [run(["--save", "dbf", out]) for _ in range(args.repeat)]
+        mdb = [run(["--save", "mdb", out]) for _ in range(args.repeat)]
+        save_stops = [run(["--save", kind, out, "--stop-save-after-ms", "500"]) for kind in ("dbf", "mdb")]
+        seconds = [r["seconds"] for r in opens]
+        dbf_s = [r["save_seconds"] for r in dbf]
+        mdb_s = [r["save_seconds"] for r in mdb]
+        print("  %-6s %8d %8.3f %8.3f %9.1f %9.1f %9.1f %8.3f  %8.3f %8.3f %8.3f %8.3f %9.1f %8.3f"
+              % (table, opens[0]["rows"], min(seconds), statistics.median(seconds),
+                 max(r["peak_kib"] for r in opens) / 1024.0, opens[0]["start_kib"] / 1024.0,
+                 table_mib(args.tables, table), max(r["stop_seconds"] for r in stops),
+                 min(dbf_s), statistics.median(dbf_s), min(mdb_s), statistics.median(mdb_s),
+                 max(r["save_peak_kib"] for r in dbf + mdb) / 1024.0,
+                 max(r["save_stop_seconds"] for r in save_stops)))
+    shutil.rmtree(work, ignore_errors=True)
+    print("  (window: the process's memory before Open, the window alone)")
 
 
 def main():

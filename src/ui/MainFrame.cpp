@@ -26,6 +26,7 @@
 #include <wx/ribbon/panel.h>
 #include <wx/sizer.h>
 #include <wx/splash.h>
+#include <wx/thread.h>
 #include <wx/timer.h>
 #include <wx/treectrl.h>
 #include <wx/utils.h>
@@ -293,6 +294,20 @@ std::wstring CMainFrame::GetVersionText(int version) {
 
 std::intptr_t CMainFrame::Send(unsigned message, std::uintptr_t wParam, std::intptr_t lParam,
                                const std::wstring& text) {
+    if (message == platform::WM_PROGRESS_POS && !wxThread::IsMain()) {
+        // A writer reports its position once per record: waiting for the
+        // window each time would cost more than writing the record. The
+        // position goes over without waiting; one that comes while another
+        // is still on its way replaces it, so the bar shows the latest.
+        m_nProgressPosToShow.store(wParam);
+        if (!m_bProgressPosQueued.exchange(true)) {
+            m_calls.Post([this] {
+                m_bProgressPosQueued.store(false);
+                OnProgressPos(m_nProgressPosToShow.load());
+            });
+        }
+        return 1;
+    }
     return m_calls.Call([=, this] { return HandleMessage(message, wParam, lParam, text); });
 }
 

@@ -214,6 +214,10 @@ private:
     wxListCtrl* m_pOutputList = nullptr;
     CTarnwellLedgerdeskDoc m_document;
     CUiThreadCalls m_calls{*this};
+    // The latest writer position on its way to the progress bar, and
+    // whether a call to show it is queued.
+    std::atomic<std::uintptr_t> m_nProgressPosToShow{0};
+    std::atomic<bool> m_bProgressPosQueued{false};
     // The Open run whose steps may still change the window; a later Open
     // makes an earlier worker's remaining steps do nothing.
     int m_nRecoverJob = 0;

@@ -30,6 +30,26 @@ std::intptr_t CUiThreadCalls::Call(std::function<std::intptr_t()> work) {
     return result.get();
 }
 
+void CUiThreadCalls::Post(std::function<void()> work) {
+    if (wxThread::IsMain()) {
+        work();
+        return;
+    }
+    std::lock_guard lock(m_mutex);
+    if (m_bCancelled) {
+        return;
+    }
+    m_handler.CallAfter([this, work = std::move(work)] {
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_bCancelled) {
+                return;
+            }
+        }
+        work();
+    });
+}
+
 void CUiThreadCalls::Finish(const std::shared_ptr<Pending>& pending, std::intptr_t result) {
     std::lock_guard lock(m_mutex);
     if (pending->finished) {

@@ -23,6 +23,10 @@ public:
     CUiThreadCalls& operator=(const CUiThreadCalls&) = delete;
 
     std::intptr_t Call(std::function<std::intptr_t()> work);
+    // The same without waiting for the result: from a worker the work is
+    // queued to the UI thread and the worker goes on. Nothing runs after
+    // Cancel.
+    void Post(std::function<void()> work);
     void Cancel();
 
 private:

@@ -161,7 +161,36 @@ TEST_F(MainWindow, AWorkerWaitsForEachResultAndKeepsTheOrder) {
     for (int i = 0; i < 200; ++i) {
         EXPECT_EQ(Log().GetItemText(i), std::to_wstring(i));
     }
-    EXPECT_EQ(Status().GetProgressPos(), 199);
+    // Positions go over without waiting: the last shows once the window gets to it.
+    EXPECT_TRUE(guitest::PumpUntil([&] { return Status().GetProgressPos() == 199; }));
+}
+
+TEST_F(MainWindow, AWriterPositionNeverWaitsForTheWindow) {
+    frame->Send(WM_PROGRESS_INIT, 0, 10000);
+    // The UI thread answers nothing while a worker reports its positions.
+    std::atomic<bool> done = false;
+    std::thread worker([&] {
+        for (int i = 1; i <= 10000; ++i) {
+            frame->Send(WM_PROGRESS_POS, static_cast<std::uintptr_t>(i), 0);
+        }
+        done = true;
+    });
+    for (int i = 0; i < 10000 && !done; ++i) {
+        wxMilliSleep(1);
+    }
+    const bool finishedAlone = done.load();
+    guitest::PumpUntil([&] { return done.load(); }, 60000); // releases a worker that waits after all
+    worker.join();
+    EXPECT_TRUE(finishedAlone);
+    EXPECT_TRUE(guitest::PumpUntil([&] { return Status().GetProgressPos() == 10000; }));
+
+    // A position still on its way when the window goes is dropped with it.
+    std::thread late([&] { frame->Send(WM_PROGRESS_POS, 5, 0); });
+    late.join();
+    delete frame;
+    frame = new CMainFrame(false);
+    guitest::Pump();
+    EXPECT_EQ(Status().GetProgressPos(), 0);
 }
 
 TEST_F(MainWindow, AWaitingWorkerIsReleasedWhenTheWindowGoes) {
