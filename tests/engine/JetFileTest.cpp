@@ -146,8 +146,10 @@ TEST(JetFile, EveryColumnTypeReadsBackExactlyInBothReaders) {
         file.Close();
     }
     ExpectReadBack(path, "Every Type", kEveryType, rows);
-    const testsupport::ProcessResult properties = testsupport::RunProcess({"mdb-prop", Native(path), "MSysDb"});
-    EXPECT_NE(properties.out.find("AccessVersion: 08.50"), std::string::npos) << properties.out << properties.err;
+    const testsupport::ProcessResult properties =
+        testsupport::RunProcess({"mdb-prop", Native(path), "MSysDb"});
+    EXPECT_NE(properties.out.find("AccessVersion: 08.50"), std::string::npos)
+        << properties.out << properties.err;
 
     const enginetest::MdbToolsTable tools = enginetest::ReadWithMdbTools(Native(path), "Every Type");
     for (const char* declared :
