@@ -21,16 +21,29 @@ using fuzzsupport::Check;
 
 namespace {
 
-// The file's first `limit` bytes (a memo file may have grown far: new memos go
-// after the next free block its header names, which may lie past its end).
-std::string ReadBack(const std::wstring& path, std::size_t limit = 1 << 20) {
+// A file's length and its first bytes (a memo file may have grown far: new
+// memos go after the next free block its header names, which may lie past its
+// end, so it is never read whole).
+struct FileState {
+    std::uintmax_t length = 0;
+    std::string head;
+};
+
+FileState Look(const std::wstring& path, std::size_t headBytes) {
+    FileState state;
     std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(std::filesystem::path(path), error);
+    state.length = std::filesystem::file_size(std::filesystem::path(path), error);
     std::ifstream in(std::filesystem::path(path), std::ios::binary);
-    std::string bytes(error ? 0 : static_cast<std::size_t>(std::min<std::uintmax_t>(size, limit)), '\0');
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
-    return bytes;
+    state.head.assign(error ? 0 : static_cast<std::size_t>(std::min<std::uintmax_t>(state.length, headBytes)),
+                      '\0');
+    in.read(state.head.data(), static_cast<std::streamsize>(state.head.size()));
+    state.head.resize(static_cast<std::size_t>(in.gcount()));
+    return state;
+}
+
+bool Unchanged(const std::wstring& path, const std::string& bytes) {
+    const FileState now = Look(path, bytes.size());
+    return now.length == bytes.size() && now.head == bytes;
 }
 
 bool SameOutside(const std::string& before, const std::string& after, std::size_t from, std::size_t to) {
@@ -55,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         writer = engine::DbfTableWriter::OpenForAppend(tablePath);
     } catch (const engine::DbfTableError&) {
-        Check(ReadBack(tablePath) == table, "a refused table was changed");
+        Check(Unchanged(tablePath, table), "a refused table was changed");
         return 0;
     }
     const std::size_t dataEnd = static_cast<std::size_t>(writer->Layout().HeaderLength()) +
@@ -102,19 +115,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // a failed write: the table must be as it was
     }
 
-    const std::string tableAfter = ReadBack(tablePath);
-    const std::string memoAfter = ReadBack(fpt ? fptPath : dbtPath);
+    const std::wstring& memoPath = fpt ? fptPath : dbtPath;
     if (!closed) {
-        Check(tableAfter == table, "a failed append changed the table");
-        Check(memoAfter == memo, "a failed append changed the memo file");
+        Check(Unchanged(tablePath, table), "a failed append changed the table");
+        Check(Unchanged(memoPath, memo), "a failed append changed the memo file");
         return 0;
     }
+    const FileState tableAfter = Look(tablePath, dataEnd);
     if (added) {
-        Check(tableAfter.size() >= dataEnd + static_cast<std::size_t>(writer->Layout().RecordLength()),
+        Check(tableAfter.length >= dataEnd + static_cast<std::size_t>(writer->Layout().RecordLength()),
               "the row is missing");
     }
-    Check(SameOutside(table, tableAfter, 0, 1) && SameOutside(table, tableAfter, 8, dataEnd),
+    Check(SameOutside(table, tableAfter.head, 0, 1) && SameOutside(table, tableAfter.head, 8, dataEnd),
           "an append changed the table before its end (besides count and date)");
+    const std::string memoAfter = Look(memoPath, memo.size()).head;
     const std::size_t memoHeader = fpt ? 8 : 4;
     if (memo.size() > memoHeader) {
         Check(SameOutside(memo, memoAfter, memoHeader, memo.size()),
