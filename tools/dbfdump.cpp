@@ -71,24 +71,21 @@ private:
 // for speed: it runs once per cell.
 void AppendCell(Output& out, const std::wstring& text) {
     char* p = out.Reserve(4 * text.size());
-    // Most cells are ASCII without a backslash, tab or newline: both loops
-    // here run many characters a step.
-    std::uint32_t special = 0;
-    for (const wchar_t wc : text) {
-        const auto u = static_cast<std::uint32_t>(wc);
-        special |= static_cast<std::uint32_t>(u >= 0x80) | static_cast<std::uint32_t>(u == '\\') |
-                   static_cast<std::uint32_t>(u == '\t') | static_cast<std::uint32_t>(u == '\n');
-    }
-    if (special == 0) {
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            p[i] = static_cast<char>(text[i]);
+    // Most cells are ASCII without a backslash, tab or newline: that part
+    // is copied as it is, the rest goes character by character.
+    const std::size_t count = text.size();
+    std::size_t plain = 0;
+    for (; plain < count; ++plain) {
+        const auto u = static_cast<std::uint32_t>(text[plain]);
+        if (u >= 0x80 || u == '\\' || u == '\t' || u == '\n') {
+            break;
         }
-        out.Commit(p + text.size());
-        return;
+        p[plain] = static_cast<char>(u);
     }
+    p += plain;
     const auto put = [&p](char32_t byte) { *p++ = static_cast<char>(byte); };
-    for (const wchar_t wc : text) {
-        auto c = static_cast<char32_t>(wc);
+    for (std::size_t i = plain; i < count; ++i) {
+        auto c = static_cast<char32_t>(text[i]);
         if (c < 0x80) {
             if (c == U'\\' || c == U'\t' || c == U'\n') {
                 put(U'\\');

@@ -3,6 +3,7 @@
 #include "platform/CodePage.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <string_view>
@@ -58,7 +59,16 @@ std::wstring TrimmedEightBitText(const unsigned char* bytes, std::size_t length)
     const int page = platform::CodePage::GetProcessCodePage();
     if (platform::CodePage::KeepsAscii(page)) {
         // Blanks, tabs and line breaks at the ends are white space whatever
-        // stands beside them: they need no converting.
+        // stands beside them: they need no converting. Trailing blanks, the
+        // common padding, go eight at a time.
+        const auto eightBlanksEndAt = [bytes](std::size_t at) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, bytes + at - sizeof(word), sizeof(word));
+            return word == 0x2020202020202020ull;
+        };
+        while (last - first >= 8 && eightBlanksEndAt(last)) {
+            last -= 8;
+        }
         while (last > first && IsCSpace(bytes[last - 1])) {
             --last;
         }

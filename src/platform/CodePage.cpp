@@ -6,10 +6,12 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <iconv.h>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -182,6 +184,25 @@ private:
 iconv_t ThreadIconv(int codePage, bool toWide) {
     thread_local IconvCache cache;
     return cache.Get(codePage, toWide);
+}
+
+// Whether every unit of the text is below 0x80: `mask` has the bits that
+// must be clear in a 64-bit word of units. Eight bytes at a time, whatever
+// the compiler makes of it.
+template <typename Unit> bool AllBelow0x80(const Unit* units, std::size_t count, std::uint64_t mask) {
+    constexpr std::size_t kPerWord = sizeof(std::uint64_t) / sizeof(Unit);
+    std::uint64_t seen = 0;
+    std::size_t i = 0;
+    for (; i + kPerWord <= count; i += kPerWord) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, units + i, sizeof(word));
+        seen |= word;
+    }
+    bool below = (seen & mask) == 0;
+    for (; i < count; ++i) {
+        below = below && static_cast<std::make_unsigned_t<Unit>>(units[i]) < 0x80;
+    }
+    return below;
 }
 
 bool IsEscape(wchar_t c) {
@@ -434,19 +455,9 @@ bool CodePage::KeepsAscii() {
 
 std::wstring CodePage::ToWide(std::string_view bytes, int codePage) {
     const Converter* conv = ConverterFor(codePage);
-    if (conv->keepsAscii) {
-        // Most field bytes are ASCII: both loops here run many bytes a step.
-        unsigned char high = 0;
-        for (const char b : bytes) {
-            high |= static_cast<unsigned char>(b);
-        }
-        if (high < 0x80) {
-            std::wstring out(bytes.size(), L'\0');
-            for (std::size_t i = 0; i < bytes.size(); ++i) {
-                out[i] = static_cast<wchar_t>(bytes[i]);
-            }
-            return out;
-        }
+    // Most field bytes are ASCII.
+    if (conv->keepsAscii && AllBelow0x80(bytes.data(), bytes.size(), 0x8080808080808080ull)) {
+        return std::wstring(bytes.begin(), bytes.end());
     }
     if (conv->multiByte) {
         return MultiByteToWide(bytes, conv->codePage);
@@ -464,15 +475,10 @@ std::string CodePage::FromWide(std::wstring_view text) {
 
 std::string CodePage::FromWide(std::wstring_view text, int codePage) {
     const Converter* conv = ConverterFor(codePage);
-    if (conv->keepsAscii) {
-        // Most texts are ASCII: these loops run many characters a step.
-        std::uint32_t high = 0;
-        for (const wchar_t c : text) {
-            high |= static_cast<std::uint32_t>(c);
-        }
-        if (high < 0x80) {
-            return std::string(text.begin(), text.end());
-        }
+    // Most texts are ASCII.
+    static_assert(sizeof(wchar_t) == 4);
+    if (conv->keepsAscii && AllBelow0x80(text.data(), text.size(), 0xFFFFFF80FFFFFF80ull)) {
+        return std::string(text.begin(), text.end());
     }
     if (conv->multiByte) {
         return WideToMultiByte(text, conv->codePage);
