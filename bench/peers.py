@@ -7,7 +7,8 @@ machine), the median and the largest peak memory are kept. Runs of the
 different commands alternate, so that a busy machine slows them alike.
 
   full decode   dbfdump over every record and field, pgdbf converting the
-                same table to SQL, python3-dbfread iterating every record
+                same table to SQL, python3-dbfread iterating every record;
+                and every cell read as dbfdump reads it, without printing
   saves         dbfsave --dbf and --mdb, against cp of the table and its memo
   window        the main window listing the table (bench_open_window under
                 xvfb-run): time from Open to the last row drawn, peak memory,
@@ -97,6 +98,7 @@ def decode_benchmark(args):
             ("pgdbf (bytes as stored)", ["pgdbf", "-m", memo, dbf]),
             ("python3-dbfread", ["/usr/bin/python3", "-c", DBFREAD_LOOP, dbf]),
             ("dbfdump, damaged header", [args.dbfdump, table + "_damaged.dbf"]),
+            ("every cell read, nothing printed", [args.decode_only, dbf]),
         ]
         rows = run_group(commands, args.tables, args.repeat)
         print_rows("Full decode of %s (%.0f MiB with its memo file), %d runs each"
@@ -199,11 +201,12 @@ def main():
     parser.add_argument("--tables", required=True, help="folder of the generated tables")
     parser.add_argument("--scratch", required=True, help="a folder for the saves' output")
     parser.add_argument("--dbfdump", required=True)
+    parser.add_argument("--decode-only", required=True, help="bench_decode_only")
     parser.add_argument("--dbfsave", required=True)
     parser.add_argument("--window", help="bench_open_window; without it the window is not measured")
     parser.add_argument("--repeat", type=int, default=3)
     args = parser.parse_args()
-    for tool in ("dbfdump", "dbfsave", "window"):
+    for tool in ("dbfdump", "decode_only", "dbfsave", "window"):
         if getattr(args, tool):
             setattr(args, tool, os.path.abspath(getattr(args, tool)))
     decode_benchmark(args)

@@ -32,8 +32,8 @@ done
 build="$here/build-bench"
 cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARNWELL_BUILD_TESTS=OFF -DTARNWELL_BUILD_GUI=ON \
     >/dev/null
-cmake --build "$build" -j"$jobs" --target bench_core bench_engine make_tables dbfdump dbfsave bench_open_window \
-    >/dev/null
+cmake --build "$build" -j"$jobs" --target bench_core bench_engine make_tables dbfdump dbfsave bench_decode_only \
+    bench_open_window >/dev/null
 
 folder="$tables/$records"
 if [ ! -f "$folder/complete" ]; then
@@ -50,4 +50,5 @@ echo "Machine: $(nproc) processors, $(lscpu | sed -n 's/^Model name: *//p' | hea
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 /usr/bin/python3 "$here/bench/peers.py" --tables "$folder" --scratch "$scratch" --repeat "$repeat" \
-    --dbfdump "$build/tools/dbfdump" --dbfsave "$build/tools/dbfsave" --window "$build/bench/bench_open_window"
+    --dbfdump "$build/tools/dbfdump" --decode-only "$build/bench/bench_decode_only" \
+    --dbfsave "$build/tools/dbfsave" --window "$build/bench/bench_open_window"

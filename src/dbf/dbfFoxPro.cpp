@@ -3,6 +3,7 @@
 #include "FieldConversions.h"
 #include "TableWriters.h"
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -31,11 +32,19 @@ std::wstring Widen(const char* first, const char* last) {
     return std::wstring(first, last);
 }
 
+// Appends ASCII characters. (append() with a range of char would build a
+// temporary wide string first.)
+void AppendAscii(std::wstring& out, const char* first, const char* last) {
+    const std::size_t start = out.size();
+    out.resize(start + static_cast<std::size_t>(last - first));
+    std::copy(first, last, out.begin() + static_cast<std::ptrdiff_t>(start));
+}
+
 // Appends the decimal digits of a number (with its sign).
 void AppendNumber(std::wstring& out, std::int64_t value) {
     char buffer[24];
     const auto result = std::to_chars(buffer, buffer + sizeof(buffer), value);
-    out.append(buffer, result.ptr);
+    AppendAscii(out, buffer, result.ptr);
 }
 
 // The decimal digits of a number, as "%d" writes them.
@@ -133,11 +142,11 @@ std::wstring dbfFoxPro::CurrencyText(std::int64_t value, int decimals) {
     if (count < places) {
         text += L"0.";
         text.append(places - count, L'0');
-        text.append(digits, end);
+        AppendAscii(text, digits, end);
     } else {
-        text.append(digits, end - places);
+        AppendAscii(text, digits, end - places);
         text += L'.';
-        text.append(end - places, end);
+        AppendAscii(text, end - places, end);
     }
     return text;
 }
