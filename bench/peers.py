@@ -157,10 +157,12 @@ def window_benchmark(args):
     print()
     print("The main window, %d runs each: Open to the last row drawn; Save (chosen in the window) to its notice;"
           % args.repeat)
-    print("Stop: from the command until the listing or the writer has ended (the longest of the runs)")
-    print("  %-6s %8s %8s %8s %9s %9s %9s %8s  %8s %8s %8s %8s %9s %8s"
+    print("Stop: from the command until the listing has ended (the longest of the runs), or until the writer has")
+    print("ended and its notice is shown (Stop 500 ms into the save; for MDB this includes the dBASE copy")
+    print("of the rows already written, which follows the Access table)")
+    print("  %-6s %8s %7s %7s %9s %7s %9s %7s  %7s %7s %7s %7s %9s %9s %9s"
           % ("table", "rows", "open s", "median", "peak MiB", "window", "table MiB", "Stop s",
-             "dbf s", "median", "mdb s", "median", "peak MiB", "Stop s"))
+             "dbf s", "median", "mdb s", "median", "peak MiB", "Stop dbf", "Stop mdb"))
     work = os.path.join(args.scratch, "window")
     for table in ("dbase", "vfp"):
         # The window reads a copy: saving as MDB writes beside the table too.
@@ -185,13 +187,13 @@ def window_benchmark(args):
         seconds = [r["seconds"] for r in opens]
         dbf_s = [r["save_seconds"] for r in dbf]
         mdb_s = [r["save_seconds"] for r in mdb]
-        print("  %-6s %8d %8.3f %8.3f %9.1f %9.1f %9.1f %8.3f  %8.3f %8.3f %8.3f %8.3f %9.1f %8.3f"
+        print("  %-6s %8d %7.3f %7.3f %9.1f %7.1f %9.1f %7.3f  %7.3f %7.3f %7.3f %7.3f %9.1f %9.3f %9.3f"
               % (table, opens[0]["rows"], min(seconds), statistics.median(seconds),
                  max(r["peak_kib"] for r in opens) / 1024.0, opens[0]["start_kib"] / 1024.0,
                  table_mib(args.tables, table), max(r["stop_seconds"] for r in stops),
                  min(dbf_s), statistics.median(dbf_s), min(mdb_s), statistics.median(mdb_s),
                  max(r["save_peak_kib"] for r in dbf + mdb) / 1024.0,
-                 max(r["save_stop_seconds"] for r in save_stops)))
+                 save_stops[0]["save_stop_seconds"], save_stops[1]["save_stop_seconds"]))
     shutil.rmtree(work, ignore_errors=True)
     print("  (window: the process's memory before Open, the window alone)")
 
