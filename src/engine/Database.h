@@ -2,6 +2,7 @@
 
 #include "Recordset.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -19,6 +20,16 @@ public:
     // "SELECT * FROM [name]": an updatable recordset on that table.
     virtual std::unique_ptr<Recordset> OpenRecordset(const std::wstring& sql) = 0;
     virtual void Close() = 0;
+    // A statement that goes over many rows (the dBASE copy) asks `stopRequested`
+    // before each row and, when it says yes, ends there with DaoError
+    // kOperationCanceled. Statements that take no time do not ask.
+    void SetStopRequest(std::function<bool()> stopRequested) { m_stopRequested = std::move(stopRequested); }
+
+protected:
+    const std::function<bool()>& StopRequest() const { return m_stopRequested; }
+
+private:
+    std::function<bool()> m_stopRequested;
 };
 
 // A new Jet 4 database file (DAO's CDaoDatabase::Create). DaoError 3204 when

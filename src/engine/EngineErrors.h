@@ -64,6 +64,7 @@ inline constexpr long kReadOnly = 3027;           // adding rows to a database o
 inline constexpr long kObjectClosed = 3420;       // the object is no longer open
 inline constexpr long kUnrecognizedFormat = 3343; // a table file the engine cannot add rows to
 inline constexpr long kDiskIoError = 3043;        // the file system refused a write
+inline constexpr long kOperationCanceled = 3059;  // a long statement ended early on request
 } // namespace dao
 
 namespace hresult {

@@ -9,6 +9,7 @@
 #include "engine/Database.h"
 #include "engine/EngineErrors.h"
 #include "platform/ApplicationState.h"
+#include "platform/PathRules.h"
 
 #include <algorithm>
 #include <optional>
@@ -123,6 +124,38 @@ bool CreateTable(DbfBaseClass& reader, engine::Database& database, std::wstring&
     }
 }
 
+// The dBASE copy of the Access table beside the source table, "EX" and the
+// table's name with blanks as "_". Stop ends it at the next row.
+void WriteDbaseCopy(engine::Database& database, const std::wstring& tableName,
+                    const std::wstring& sourceFolder, SaveResult& result) {
+    std::wstring copyName = tableName;
+    std::replace(copyName.begin(), copyName.end(), L' ', L'_');
+    const std::wstring copyPath = JoinPath(sourceFolder, L"EX" + copyName + L".dbf");
+    database.SetStopRequest([] { return !platform::theAppState().IsProcessRunning(); });
+    try {
+        database.Execute(L"select * into [dBase 5.0;DATABASE=" + sourceFolder + L"].[EX" + copyName +
+                         L"] from [" + tableName + L"]");
+        result.outputPaths.push_back(copyPath);
+    } catch (const engine::EngineError& error) {
+        const auto* dao = dynamic_cast<const engine::DaoError*>(&error);
+        const long code = dao != nullptr ? dao->Code() : 0;
+        if (code == engine::dao::kConversionError) {
+            // Written, with the values the dBASE table could not take left out.
+            result.outputPaths.push_back(copyPath);
+            result.reason = L"The dBASE copy lacks values it could not hold: " + Widen(error.what());
+        } else if (code == engine::dao::kOperationCanceled) {
+            result.stopped = true;
+            if (platform::PathExists(copyPath)) {
+                result.outputPaths.push_back(copyPath);
+            }
+            result.reason = L"The dBASE copy was " + Widen(error.what());
+        } else {
+            result.reason = L"The dBASE copy could not be written: " + Widen(error.what());
+        }
+    }
+    database.SetStopRequest({});
+}
+
 template <typename Reader> bool WriteDatabase(Reader& reader) {
     using Twin = AccessTwin<Reader>;
     SaveResult& result = reader.LastSaveResult();
@@ -188,23 +221,11 @@ template <typename Reader> bool WriteDatabase(Reader& reader) {
         progress.Pos(std::int64_t{records} + 1);
         recordset->Close();
 
-        // The dBASE copy beside the source table.
-        std::wstring copyName = tableName;
-        std::replace(copyName.begin(), copyName.end(), L' ', L'_');
-        const std::wstring sourceFolder = FolderOf(source);
-        try {
-            database->Execute(L"select * into [dBase 5.0;DATABASE=" + sourceFolder + L"].[EX" + copyName +
-                              L"] from [" + tableName + L"]");
-            result.outputPaths.push_back(JoinPath(sourceFolder, L"EX" + copyName + L".dbf"));
-        } catch (const engine::EngineError& error) {
-            const auto* dao = dynamic_cast<const engine::DaoError*>(&error);
-            if (dao != nullptr && dao->Code() == engine::dao::kConversionError) {
-                // Written, with the values the dBASE table could not take left out.
-                result.outputPaths.push_back(JoinPath(sourceFolder, L"EX" + copyName + L".dbf"));
-                result.reason = L"The dBASE copy lacks values it could not hold: " + Widen(error.what());
-            } else {
-                result.reason = L"The dBASE copy could not be written: " + Widen(error.what());
-            }
+        if (result.stopped) {
+            // The copy goes over every row again; a stopped save does not start it.
+            result.reason = L"The dBASE copy was not made: the save was stopped.";
+        } else {
+            WriteDbaseCopy(*database, tableName, FolderOf(source), result);
         }
         database->Close();
     } catch (const engine::EngineError& error) {

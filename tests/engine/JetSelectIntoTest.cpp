@@ -8,6 +8,7 @@
 #include "support/TempDir.h"
 
 #include <cstdlib>
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -62,9 +63,11 @@ std::vector<std::uint8_t> Pattern(std::size_t size) {
 
 // Writes the rows into a new database, copies the table into the folder with
 // "select * into" and returns the DAO error of that statement.
-long WriteAndCopy(const TempDir& dir, const std::vector<Row>& rows, const std::wstring& target) {
+long WriteAndCopy(const TempDir& dir, const std::vector<Row>& rows, const std::wstring& target,
+                  std::function<bool()> stopRequested = {}) {
     const std::wstring folder = platform::FromNativePath(dir.Path().string());
     const std::unique_ptr<engine::Database> db = engine::CreateJetDatabase(dir.File("ORDERS.MDB"));
+    db->SetStopRequest(std::move(stopRequested));
     db->Execute(kCreate);
     const std::unique_ptr<engine::Recordset> rs = db->OpenRecordset(L"SELECT * FROM [my orders]");
     for (const Row& row : rows) {
@@ -196,4 +199,39 @@ TEST(JetSelectInto, ReplacesNothingAndReportsWhatItCouldNotCopy) {
     }
     EXPECT_EQ(testsupport::ReadWholeFile(dir.Path() / "EXT.dbf"), before);
     EXPECT_FALSE(std::filesystem::exists(dir.Path() / "EXU.dbf"));
+}
+
+TEST(JetSelectInto, StopEndsTheCopyAtTheNextRowKeepingTheRowsCopied) {
+    ASSERT_TRUE(platform::CodePage::SetProcessCodePage(1252));
+    std::vector<Row> rows;
+    for (int i = 1; i <= 5; ++i) {
+        rows.push_back({{T(std::to_wstring(i)), T(L"row " + std::to_wstring(i))},
+                        {std::to_string(i), "\"row " + std::to_string(i) + "\"", "None", "None", "None",
+                         "False", "None", "None"}});
+    }
+    // The copy looks at every row twice: once to choose the dBASE columns,
+    // then to copy it. Stop is asked for before the n-th look.
+    struct Case {
+        const char* name;
+        int stopAt;
+        std::optional<std::size_t> rowsKept; // none: no dBASE table at all
+    };
+    const Case cases[] = {
+        {"while the columns are chosen", 3, std::nullopt},
+        {"before the first row is copied", 6, 0},
+        {"after two rows were copied", 8, 2},
+        {"never", 100, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        int looks = 0;
+        const long code = WriteAndCopy(dir, rows, L"EXT", [&] { return ++looks == c.stopAt; });
+        EXPECT_EQ(code, c.stopAt > 10 ? 0 : dao::kOperationCanceled);
+        if (!c.rowsKept) {
+            EXPECT_FALSE(std::filesystem::exists(dir.Path() / "EXT.dbf"));
+            continue;
+        }
+        ExpectCopy(dir.Path() / "EXT.dbf", std::vector<Row>(rows.begin(), rows.begin() + *c.rowsKept));
+    }
 }

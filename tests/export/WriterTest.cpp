@@ -234,6 +234,12 @@ TEST_F(Writers, StopInTheMiddleKeepsTheRecordsWrittenAndSendsTheLastMessage) {
         EXPECT_EQ(c.kind.mdb ? MdbColumn(result.outputPaths.at(0), "names", 0)
                              : DbfColumn(result.outputPaths.at(0), 0),
                   c.names);
+        if (c.kind.mdb) {
+            // A stopped save makes no dBASE copy beside the source.
+            EXPECT_EQ(result.outputPaths.size(), 1u);
+            EXPECT_FALSE(fs::exists(m_dir.Path() / "EXnames.dbf"));
+            EXPECT_EQ(result.reason, L"The dBASE copy was not made: the save was stopped.");
+        }
     }
 }
 

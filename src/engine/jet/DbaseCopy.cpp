@@ -218,20 +218,35 @@ std::wstring Bracketed(const std::wstring& name) {
     return L"[" + name + L"]";
 }
 
+// Leaves a pass over the rows when Stop was asked for.
+struct StopSeen {};
+
+void StopIfAsked(const std::function<bool()>& stopRequested) {
+    if (stopRequested && stopRequested()) {
+        throw StopSeen{};
+    }
+}
+
 } // namespace
 
 void CopyTableToDbase(JetFile& file, JetFile::TableId table, const std::wstring& folder,
-                      const std::wstring& name) {
+                      const std::wstring& name, const std::function<bool()>& stopRequested) {
     const std::vector<JetColumn>& columns = file.Definition(table).Columns();
     std::vector<ColumnStats> stats(columns.size());
-    file.ReadRows(
-        table,
-        [&](const std::vector<JetCell>& row) {
-            for (std::size_t i = 0; i < columns.size(); ++i) {
-                Fit(stats[i], columns[i], row[i]);
-            }
-        },
-        false);
+    try {
+        file.ReadRows(
+            table,
+            [&](const std::vector<JetCell>& row) {
+                StopIfAsked(stopRequested);
+                for (std::size_t i = 0; i < columns.size(); ++i) {
+                    Fit(stats[i], columns[i], row[i]);
+                }
+            },
+            false);
+    } catch (const StopSeen&) {
+        throw DaoError(dao::kOperationCanceled,
+                       "stopped before the dBASE table was made; nothing was copied");
+    }
     std::vector<ColumnPlan> plans;
     for (std::size_t i = 0; i < columns.size(); ++i) {
         plans.push_back(Decide(columns[i], stats[i]));
@@ -247,31 +262,44 @@ void CopyTableToDbase(JetFile& file, JetFile::TableId table, const std::wstring&
     dbase->Execute(create);
     std::unique_ptr<Recordset> target = dbase->OpenRecordset(L"SELECT * FROM " + Bracketed(name));
     std::size_t leftOut = 0;
-    file.ReadRows(table, [&](const std::vector<JetCell>& row) {
-        try {
-            target->AddNew();
-        } catch (const DaoError&) {
-            ++leftOut;
-            return;
-        }
-        for (std::size_t i = 0; i < columns.size(); ++i) {
-            if (std::holds_alternative<std::monostate>(row[i])) {
-                continue;
+    std::uint32_t visited = 0; // rows taken before Stop
+    bool stopped = false;
+    try {
+        file.ReadRows(table, [&](const std::vector<JetCell>& row) {
+            StopIfAsked(stopRequested);
+            ++visited;
+            try {
+                target->AddNew();
+            } catch (const DaoError&) {
+                ++leftOut;
+                return;
+            }
+            for (std::size_t i = 0; i < columns.size(); ++i) {
+                if (std::holds_alternative<std::monostate>(row[i])) {
+                    continue;
+                }
+                try {
+                    target->SetFieldValue(columns[i].name, ValueFor(plans[i], columns[i], row[i]));
+                } catch (const DaoError&) {
+                    ++leftOut;
+                }
             }
             try {
-                target->SetFieldValue(columns[i].name, ValueFor(plans[i], columns[i], row[i]));
+                target->Update();
             } catch (const DaoError&) {
                 ++leftOut;
             }
-        }
-        try {
-            target->Update();
-        } catch (const DaoError&) {
-            ++leftOut;
-        }
-    });
+        });
+    } catch (const StopSeen&) {
+        stopped = true;
+    }
     target->Close();
     dbase->Close();
+    if (stopped) {
+        throw DaoError(dao::kOperationCanceled, "stopped after " + std::to_string(visited) + " of " +
+                                                    std::to_string(file.RowCount(table)) +
+                                                    " rows; the dBASE table holds those rows");
+    }
     if (leftOut > 0) {
         throw DaoError(dao::kConversionError,
                        std::to_string(leftOut) + " values or rows could not be copied into the dBASE table");

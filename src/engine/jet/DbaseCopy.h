@@ -2,6 +2,7 @@
 
 #include "JetFile.h"
 
+#include <functional>
 #include <string>
 
 namespace engine::jet {
@@ -19,7 +20,11 @@ namespace engine::jet {
 // it exists: nothing is replaced). Rows go on after a value or row the
 // dBASE table refuses; the copy then ends with DaoError kConversionError
 // telling how many were left out.
+//
+// `stopRequested` (when given) is asked before each row. When it says yes,
+// the copy ends with DaoError kOperationCanceled: before the dBASE table was
+// made nothing is written; afterwards the table keeps the rows copied so far.
 void CopyTableToDbase(JetFile& file, JetFile::TableId table, const std::wstring& folder,
-                      const std::wstring& name);
+                      const std::wstring& name, const std::function<bool()>& stopRequested = {});
 
 } // namespace engine::jet

@@ -80,7 +80,7 @@ void JetDatabase::Execute(const std::wstring& sql) {
         if (!source) {
             throw DaoError(dao::kTableNotFound, "the table does not exist");
         }
-        CopyTableToDbase(*m_file, *source, copy->folder, copy->targetTable);
+        CopyTableToDbase(*m_file, *source, copy->folder, copy->targetTable, StopRequest());
         return;
     }
     throw DaoError(dao::kSyntaxError, "this database runs CREATE TABLE and select * into only");
