@@ -28,10 +28,11 @@ int main(int argc, char** argv) {
     const int rows = RecordsToLoad(reader);
     const int cells = CellCount(reader);
     long long characters = 0;
+    std::wstring text;
     for (int record = 0; record < rows; ++record) {
         for (int field = 0; field < cells; ++field) {
-            characters += static_cast<long long>(
-                CellText(reader, record, field, reader.m_nShiftStartRecord, reader.m_nShiftBytes).size());
+            CellText(reader, record, field, reader.m_nShiftStartRecord, reader.m_nShiftBytes, text);
+            characters += static_cast<long long>(text.size());
         }
     }
     state.SetProcessRunning(0);

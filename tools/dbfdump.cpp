@@ -19,6 +19,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -65,33 +68,64 @@ private:
     std::size_t m_capacity = 0;
 };
 
+// Copies the plain characters (ASCII other than a backslash, tab or newline)
+// of text from `from` on to `to`, one byte each, up to the first other
+// character or the end: where it stopped.
+std::size_t CopyPlainRun(const wchar_t* text, std::size_t from, std::size_t count, char*& to) {
+    std::size_t i = from;
+#if defined(__SSE2__)
+    // Eight characters at a time.
+    static_assert(sizeof(wchar_t) == 4);
+    const __m128i high = _mm_set1_epi32(~0x7F);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i backslash = _mm_set1_epi32('\\');
+    const __m128i tab = _mm_set1_epi32('\t');
+    const __m128i newline = _mm_set1_epi32('\n');
+    // All ones in the lanes that hold a plain character.
+    const auto plain = [&](__m128i v) {
+        const __m128i special =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi32(v, backslash), _mm_cmpeq_epi32(v, tab)),
+                         _mm_cmpeq_epi32(v, newline));
+        return _mm_andnot_si128(special, _mm_cmpeq_epi32(_mm_and_si128(v, high), zero));
+    };
+    for (; i + 8 <= count; i += 8) {
+        const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+        const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i + 4));
+        if (_mm_movemask_epi8(_mm_and_si128(plain(first), plain(second))) != 0xFFFF) {
+            break;
+        }
+        // Every value is below 0x80: the saturating packs keep it.
+        const __m128i words = _mm_packs_epi32(first, second);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(to), _mm_packus_epi16(words, words));
+        to += 8;
+    }
+#endif
+    for (; i < count; ++i) {
+        const auto u = static_cast<std::uint32_t>(text[i]);
+        if (u >= 0x80 || u == '\\' || u == '\t' || u == '\n') {
+            break;
+        }
+        *to++ = static_cast<char>(u);
+    }
+    return i;
+}
+
 // Appends a cell as UTF-8, as tools::ToUtf8 writes it (characters U+DC80 to
 // U+DCFF stand for raw bytes; other surrogates and values beyond Unicode
 // become U+FFFD), with a backslash, a tab and a newline escaped. Written out
 // for speed: it runs once per cell.
 void AppendCell(Output& out, const std::wstring& text) {
     char* p = out.Reserve(4 * text.size());
-    // Most cells are ASCII without a backslash, tab or newline: that part
-    // is copied as it is, the rest goes character by character.
-    const std::size_t count = text.size();
-    std::size_t plain = 0;
-    for (; plain < count; ++plain) {
-        const auto u = static_cast<std::uint32_t>(text[plain]);
-        if (u >= 0x80 || u == '\\' || u == '\t' || u == '\n') {
-            break;
-        }
-        p[plain] = static_cast<char>(u);
-    }
-    p += plain;
     const auto put = [&p](char32_t byte) { *p++ = static_cast<char>(byte); };
-    for (std::size_t i = plain; i < count; ++i) {
-        auto c = static_cast<char32_t>(text[i]);
+    const std::size_t count = text.size();
+    // Most characters are plain ASCII: runs of them are copied as they are,
+    // the others go one by one.
+    for (std::size_t i = CopyPlainRun(text.data(), 0, count, p); i < count;
+         i = CopyPlainRun(text.data(), i, count, p)) {
+        auto c = static_cast<char32_t>(text[i++]);
         if (c < 0x80) {
-            if (c == U'\\' || c == U'\t' || c == U'\n') {
-                put(U'\\');
-                c = c == U'\t' ? U't' : c == U'\n' ? U'n' : c;
-            }
-            put(c);
+            put(U'\\');
+            put(c == U'\t' ? U't' : c == U'\n' ? U'n' : c);
         } else if (c < 0x800) {
             put(0xC0 | (c >> 6));
             put(0x80 | (c & 0x3F));
@@ -152,12 +186,14 @@ int main(int argc, char** argv) {
     const int cells = CellCount(reader);
     const int shiftStart = reader.m_nShiftStartRecord;
     const int shiftBytes = reader.m_nShiftBytes;
+    std::wstring text;
     for (int record = 0; record < rows && state.IsProcessRunning(); ++record) {
         for (int field = 0; field < cells; ++field) {
             if (field > 0) {
                 out.Append("\t");
             }
-            AppendCell(out, CellText(reader, record, field, shiftStart, shiftBytes));
+            CellText(reader, record, field, shiftStart, shiftBytes, text);
+            AppendCell(out, text);
         }
         out.Append("\n");
         out.FlushWhenFull();

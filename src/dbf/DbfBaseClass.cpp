@@ -67,6 +67,11 @@ std::wstring DbfBaseClass::GetFieldText(int, int, int, int) {
     return L"";
 }
 
+void DbfBaseClass::GetFieldText(int record, int field, int shiftStartRecord, int shiftBytes,
+                                std::wstring& text) {
+    text = GetFieldText(record, field, shiftStartRecord, shiftBytes);
+}
+
 void DbfBaseClass::AttachMemoFile(const std::wstring&) {}
 
 bool DbfBaseClass::OpenSource(const std::wstring& path) {
@@ -182,38 +187,44 @@ std::wstring DbfBaseClass::GetFileTitleFromPath(std::wstring path) {
 
 namespace {
 
-// The parts of YYYYMMDD in the order given, with '/' between them; each part
-// is cut to what the input holds.
-std::wstring ReorderDate(const std::wstring& date, std::size_t first, std::size_t second, std::size_t third) {
-    std::wstring out;
-    out.reserve(date.size() + 2);
-    const auto part = [&](std::size_t start, std::size_t count) {
+// The parts of YYYYMMDD at first, second and third (4 characters at 0, else
+// 2), with '/' between them, each cut to what date holds.
+void ReorderDate(std::wstring& date, std::size_t first, std::size_t second, std::size_t third) {
+    wchar_t out[4 + 1 + 2 + 1 + 2];
+    std::size_t size = 0;
+    const auto part = [&](std::size_t start) {
         if (start < date.size()) {
-            out.append(date, start, count);
+            const std::size_t count = std::min<std::size_t>(start == 0 ? 4 : 2, date.size() - start);
+            std::copy_n(date.data() + start, count, out + size);
+            size += count;
         }
     };
-    part(first, first == 0 ? 4 : 2);
-    out += L'/';
-    part(second, second == 0 ? 4 : 2);
-    out += L'/';
-    part(third, third == 0 ? 4 : 2);
-    return out;
+    part(first);
+    out[size++] = L'/';
+    part(second);
+    out[size++] = L'/';
+    part(third);
+    date.assign(out, size);
 }
 
 } // namespace
 
 std::wstring DbfBaseClass::FormatDateMDY(std::wstring date) {
-    if (date.empty()) {
-        return L"";
+    if (!date.empty()) {
+        ReorderDate(date, 4, 6, 0);
     }
-    return ReorderDate(date, 4, 6, 0);
+    return date;
 }
 
 std::wstring DbfBaseClass::FormatDateDMY(std::wstring date) {
-    if (date.empty()) {
-        return L"";
+    FormatDateDMYInPlace(date);
+    return date;
+}
+
+void DbfBaseClass::FormatDateDMYInPlace(std::wstring& date) {
+    if (!date.empty()) {
+        ReorderDate(date, 6, 4, 0);
     }
-    return ReorderDate(date, 6, 4, 0);
 }
 
 std::wstring DbfBaseClass::CleanJetName(std::wstring name) {

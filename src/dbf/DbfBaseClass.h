@@ -41,6 +41,10 @@ public:
     // it is 0 or more) are read shiftBytes further on in the file. A row
     // drawn later passes the shift that was in effect when it was listed.
     virtual std::wstring GetFieldText(int record, int field, int shiftStartRecord, int shiftBytes);
+    // The same text written into text, whose room is kept from call to call:
+    // a loop over many cells need not allocate a string for each.
+    virtual void GetFieldText(int record, int field, int shiftStartRecord, int shiftBytes,
+                              std::wstring& text);
     // Writes the records as a new DBF table.
     virtual bool SaveAsDbf(std::wstring sourcePath);
     // The column type text of a field (structure tree, CREATE TABLE).
@@ -55,6 +59,7 @@ public:
     // cut to what the input holds.
     static std::wstring FormatDateMDY(std::wstring date);
     static std::wstring FormatDateDMY(std::wstring date);
+    static void FormatDateDMYInPlace(std::wstring& date);
     // Removes U+0001..U+001F and . ! [ ] ` from a name.
     static std::wstring CleanJetName(std::wstring name);
     // Releases a buffer from malloc; false for a null pointer.

@@ -47,12 +47,25 @@ bool IsCSpace(unsigned char c) {
 } // namespace
 
 std::wstring EightBitText(const unsigned char* bytes, std::size_t length) {
+    std::wstring text;
+    EightBitText(bytes, length, text);
+    return text;
+}
+
+void EightBitText(const unsigned char* bytes, std::size_t length, std::wstring& out) {
     const auto* end = static_cast<const unsigned char*>(std::memchr(bytes, 0, length));
     const std::size_t count = end == nullptr ? length : static_cast<std::size_t>(end - bytes);
-    return platform::CodePage::ToWide(std::string_view(reinterpret_cast<const char*>(bytes), count));
+    platform::CodePage::ToWide(std::string_view(reinterpret_cast<const char*>(bytes), count),
+                               platform::CodePage::GetProcessCodePage(), out);
 }
 
 std::wstring TrimmedEightBitText(const unsigned char* bytes, std::size_t length) {
+    std::wstring text;
+    TrimmedEightBitText(bytes, length, text);
+    return text;
+}
+
+void TrimmedEightBitText(const unsigned char* bytes, std::size_t length, std::wstring& out) {
     const auto* end = static_cast<const unsigned char*>(std::memchr(bytes, 0, length));
     std::size_t last = end == nullptr ? length : static_cast<std::size_t>(end - bytes);
     std::size_t first = 0;
@@ -76,11 +89,17 @@ std::wstring TrimmedEightBitText(const unsigned char* bytes, std::size_t length)
             ++first;
         }
     }
-    return TrimWhiteSpace(platform::CodePage::ToWide(
-        std::string_view(reinterpret_cast<const char*>(bytes) + first, last - first), page));
+    platform::CodePage::ToWide(std::string_view(reinterpret_cast<const char*>(bytes) + first, last - first),
+                               page, out);
+    TrimWhiteSpaceInPlace(out);
 }
 
 std::wstring TrimWhiteSpace(std::wstring text) {
+    TrimWhiteSpaceInPlace(text);
+    return text;
+}
+
+void TrimWhiteSpaceInPlace(std::wstring& text) {
     std::size_t last = text.size();
     while (last > 0 && IsWhiteSpace(text[last - 1])) {
         --last;
@@ -91,7 +110,6 @@ std::wstring TrimWhiteSpace(std::wstring text) {
         ++first;
     }
     text.erase(0, first);
-    return text;
 }
 
 namespace {

@@ -10,14 +10,18 @@
 // The bytes before the first zero byte (at most length), through the process
 // code page.
 std::wstring EightBitText(const unsigned char* bytes, std::size_t length);
+// The same text written into out (its room kept from call to call).
+void EightBitText(const unsigned char* bytes, std::size_t length, std::wstring& out);
 
 // The text without leading and trailing white space (the blanks, tabs, line
 // and page breaks and the other white-space characters of Unicode). Trims in
 // place: a text handed over by move costs no copy.
 std::wstring TrimWhiteSpace(std::wstring text);
+void TrimWhiteSpaceInPlace(std::wstring& text);
 
 // TrimWhiteSpace(EightBitText(bytes, length)), quicker.
 std::wstring TrimmedEightBitText(const unsigned char* bytes, std::size_t length);
+void TrimmedEightBitText(const unsigned char* bytes, std::size_t length, std::wstring& out);
 
 // A number written in decimal digits, read as the C library reads one:
 // leading white space skipped, an optional sign, then digits up to the first

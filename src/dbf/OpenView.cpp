@@ -59,18 +59,23 @@ int CellCount(const DbfBaseClass& reader) {
 }
 
 std::wstring CellText(DbfBaseClass& reader, int record, int field, int shiftStartRecord, int shiftBytes) {
-    std::wstring text = reader.GetFieldText(record, field, shiftStartRecord, shiftBytes);
+    std::wstring text;
+    CellText(reader, record, field, shiftStartRecord, shiftBytes, text);
+    return text;
+}
+
+void CellText(DbfBaseClass& reader, int record, int field, int shiftStartRecord, int shiftBytes,
+              std::wstring& text) {
+    reader.GetFieldText(record, field, shiftStartRecord, shiftBytes, text);
     if (field < 0 || static_cast<std::size_t>(field) >= reader.m_fields.size()) {
-        return text;
+        return;
     }
     const char type = reader.m_fields[static_cast<std::size_t>(field)].type;
     if (type == 'G') {
-        return L"OLE";
+        text = L"OLE";
+    } else if (type == 'M' && field >= 1 && text.empty()) {
+        text = L"MEMO";
     }
-    if (type == 'M' && field >= 1 && text.empty()) {
-        return L"MEMO";
-    }
-    return text;
 }
 
 int RecordsToLoad(DbfBaseClass& reader) {

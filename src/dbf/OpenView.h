@@ -43,6 +43,9 @@ int CellCount(const DbfBaseClass& reader);
 // shift given: "OLE" for every General field; "MEMO" for an empty memo field
 // from the second column on.
 std::wstring CellText(DbfBaseClass& reader, int record, int field, int shiftStartRecord, int shiftBytes);
+// The same text written into text, whose room is kept from call to call.
+void CellText(DbfBaseClass& reader, int record, int field, int shiftStartRecord, int shiftBytes,
+              std::wstring& text);
 
 // The number of records Open lists: the reader's record count, no more than
 // the whole records after the header in the file; 0 when there are none.

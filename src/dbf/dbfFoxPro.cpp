@@ -28,10 +28,6 @@ std::int32_t MemoBlockNumber(const unsigned char* bytes, std::size_t length) {
     return ParseDecimalNumber(bytes, length);
 }
 
-std::wstring Widen(const char* first, const char* last) {
-    return std::wstring(first, last);
-}
-
 // Appends ASCII characters. (append() with a range of char would build a
 // temporary wide string first.)
 void AppendAscii(std::wstring& out, const char* first, const char* last) {
@@ -45,13 +41,6 @@ void AppendNumber(std::wstring& out, std::int64_t value) {
     char buffer[24];
     const auto result = std::to_chars(buffer, buffer + sizeof(buffer), value);
     AppendAscii(out, buffer, result.ptr);
-}
-
-// The decimal digits of a number, as "%d" writes them.
-std::wstring NumberText(std::int64_t value) {
-    std::wstring text;
-    AppendNumber(text, value);
-    return text;
 }
 
 // The calendar date of a Julian day number, as JulianDayToText gives it.
@@ -103,7 +92,11 @@ std::wstring dbfFoxPro::ReadFptMemoText(std::int32_t block) {
 
 std::wstring dbfFoxPro::DateTimeText(std::uint32_t julianDay, std::uint32_t milliseconds) {
     std::wstring text;
-    text.reserve(40);
+    AppendDateTimeText(text, julianDay, milliseconds);
+    return text;
+}
+
+void dbfFoxPro::AppendDateTimeText(std::wstring& text, std::uint32_t julianDay, std::uint32_t milliseconds) {
     AppendJulianDay(text, static_cast<double>(julianDay));
     const std::uint32_t seconds = milliseconds / 1000;
     const std::uint32_t hours = seconds / 3600;
@@ -115,7 +108,6 @@ std::wstring dbfFoxPro::DateTimeText(std::uint32_t julianDay, std::uint32_t mill
     text += L" : ";
     AppendNumber(text, rest % 60);
     text += hours < 12 ? L"  AM" : L"  PM";
-    return text;
 }
 
 std::wstring dbfFoxPro::JulianDayToText(double julianDay) {
@@ -125,6 +117,12 @@ std::wstring dbfFoxPro::JulianDayToText(double julianDay) {
 }
 
 std::wstring dbfFoxPro::CurrencyText(std::int64_t value, int decimals) {
+    std::wstring text;
+    AppendCurrencyText(text, value, decimals);
+    return text;
+}
+
+void dbfFoxPro::AppendCurrencyText(std::wstring& text, std::int64_t value, int decimals) {
     const bool negative = value < 0;
     // The magnitude as unsigned, so that the smallest value keeps its digits.
     const std::uint64_t magnitude =
@@ -134,8 +132,6 @@ std::wstring dbfFoxPro::CurrencyText(std::int64_t value, int decimals) {
     const char* end = std::to_chars(buffer, buffer + sizeof(buffer), magnitude).ptr;
     const auto count = static_cast<std::size_t>(end - digits);
     const std::size_t places = static_cast<std::size_t>(decimals < 0 ? 0 : decimals);
-    std::wstring text;
-    text.reserve(count + places + 3);
     if (negative) {
         text += L'-';
     }
@@ -148,13 +144,36 @@ std::wstring dbfFoxPro::CurrencyText(std::int64_t value, int decimals) {
         text += L'.';
         AppendAscii(text, end - places, end);
     }
-    return text;
 }
 
 std::wstring dbfFoxPro::DoubleText(double value) {
+    std::wstring text;
+    AppendDoubleText(text, value);
+    return text;
+}
+
+void dbfFoxPro::AppendDoubleText(std::wstring& out, double value) {
     // "%lf" is six decimals in fixed notation; the digits of the largest
     // double, a sign, a point and six decimals fit.
     char text[400];
+    // Below 2^33 two doubles lie less than 10^-6 apart, so at most one number
+    // of six decimals reads back as a given value: when the shortest text
+    // that reads back has six decimals or fewer, it is the six-decimal text,
+    // short of its trailing zeros.
+    if (std::fabs(value) < 8589934592.0) {
+        const auto shortest = std::to_chars(text, text + sizeof(text), value, std::chars_format::fixed);
+        char* end = shortest.ptr;
+        const char* point = shortest.ec == std::errc() ? std::find(text, end, '.') : nullptr;
+        const std::ptrdiff_t decimals = point == end ? 0 : end - point - 1;
+        if (point != nullptr && decimals <= 6) {
+            if (point == end) {
+                *end++ = '.';
+            }
+            end = std::fill_n(end, 6 - decimals, '0');
+            AppendAscii(out, text, end);
+            return;
+        }
+    }
     if (!std::isnan(value)) {
         const auto fixed = std::to_chars(text, text + sizeof(text), value, std::chars_format::fixed, 6);
         if (fixed.ec == std::errc()) {
@@ -162,55 +181,69 @@ std::wstring dbfFoxPro::DoubleText(double value) {
             const auto parsed = std::from_chars(text, fixed.ptr, back);
             if (parsed.ec == std::errc() &&
                 std::bit_cast<std::uint64_t>(back) == std::bit_cast<std::uint64_t>(value)) {
-                return Widen(text, fixed.ptr);
+                AppendAscii(out, text, fixed.ptr);
+                return;
             }
         }
     }
     const auto shortest = std::to_chars(text, text + sizeof(text), value);
-    return Widen(text, shortest.ptr);
+    AppendAscii(out, text, shortest.ptr);
 }
 
 std::wstring dbfFoxPro::GetFieldText(int record, int field, int shiftStartRecord, int shiftBytes) {
+    std::wstring text;
+    GetFieldText(record, field, shiftStartRecord, shiftBytes, text);
+    return text;
+}
+
+void dbfFoxPro::GetFieldText(int record, int field, int shiftStartRecord, int shiftBytes,
+                             std::wstring& text) {
+    text.clear();
     FieldBytes f;
     if (!ReadFieldBytes(record, field, shiftStartRecord, shiftBytes, f)) {
-        return L"";
+        return;
     }
     const unsigned char* bytes = f.bytes.data();
     const std::size_t length = f.descriptor.length;
     switch (f.descriptor.type) {
-    case 'D': {
-        std::wstring date = TrimmedEightBitText(bytes, length);
-        return date.empty() ? date : FormatDateDMY(std::move(date));
-    }
+    case 'D':
+        TrimmedEightBitText(bytes, length, text);
+        FormatDateDMYInPlace(text);
+        return;
     case 'T':
-        return DateTimeText(
-            static_cast<std::uint32_t>(LittleEndianUnsigned(bytes, length, 4)),
+        AppendDateTimeText(
+            text, static_cast<std::uint32_t>(LittleEndianUnsigned(bytes, length, 4)),
             static_cast<std::uint32_t>(LittleEndianUnsigned(bytes + 4, length < 4 ? 0 : length - 4, 4)));
+        return;
     case 'Y':
-        return CurrencyText(LittleEndianSigned(bytes, length, 8), f.descriptor.decimalCount);
+        AppendCurrencyText(text, LittleEndianSigned(bytes, length, 8), f.descriptor.decimalCount);
+        return;
     case 'I':
-        return NumberText(static_cast<std::int32_t>(LittleEndianSigned(bytes, length, 4)));
+        AppendNumber(text, static_cast<std::int32_t>(LittleEndianSigned(bytes, length, 4)));
+        return;
     case 'F':
-        return TrimmedEightBitText(bytes, length);
+    case 'C':
+        TrimmedEightBitText(bytes, length, text);
+        return;
     case 'M':
-        return ReadFptMemoText(MemoBlockNumber(bytes, length));
+        text = ReadFptMemoText(MemoBlockNumber(bytes, length));
+        return;
     case 'B':
-        return DoubleText(std::bit_cast<double>(LittleEndianUnsigned(bytes, length, 8)));
-    case 'Q': {
-        std::wstring text;
+        AppendDoubleText(text, std::bit_cast<double>(LittleEndianUnsigned(bytes, length, 8)));
+        return;
+    case 'Q':
         for (std::size_t k = 0; k < length; ++k) {
             AppendNumber(text, bytes[k]);
         }
-        return text;
-    }
+        return;
     case 'G':
     case 'P':
         // The block number, which the writers read back to copy the block.
-        return NumberText(MemoBlockNumber(bytes, length));
-    case 'C':
-        return TrimmedEightBitText(bytes, length);
+        AppendNumber(text, MemoBlockNumber(bytes, length));
+        return;
     default:
-        return EightBitText(bytes, length);
+        EightBitText(bytes, length, text);
+        return;
     }
 }
 

@@ -15,6 +15,8 @@ class dbfFoxPro : public DbfBaseClass {
 public:
     using DbfBaseClass::GetFieldText;
     std::wstring GetFieldText(int record, int field, int shiftStartRecord, int shiftBytes) override;
+    void GetFieldText(int record, int field, int shiftStartRecord, int shiftBytes,
+                      std::wstring& text) override;
     // "Double", "Character(n)", "date", ... ; a letter without a type becomes
     // 'M' for the rest of the reader's life and gives "Memo". "" for an index
     // that names no descriptor.
@@ -26,11 +28,14 @@ public:
     // The text of a DateTime value: its date, a blank, and the time as
     // "h : m : s  AM" or "h : m : s  PM".
     static std::wstring DateTimeText(std::uint32_t julianDay, std::uint32_t milliseconds);
+    static void AppendDateTimeText(std::wstring& text, std::uint32_t julianDay, std::uint32_t milliseconds);
     // A Currency value (an integer in units of 10^-decimals) with its point.
     static std::wstring CurrencyText(std::int64_t value, int decimals);
+    static void AppendCurrencyText(std::wstring& text, std::int64_t value, int decimals);
     // A Double as "%lf" gives it when that reads back as the same value,
     // otherwise the shortest text that does.
     static std::wstring DoubleText(double value);
+    static void AppendDoubleText(std::wstring& text, double value);
 
     // The memo text in a block of the .FPT file beside the table.
     std::wstring ReadFptMemoText(std::int32_t block);

@@ -8,6 +8,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <iconv.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <map>
 #include <memory>
 #include <mutex>
@@ -454,19 +457,68 @@ bool CodePage::KeepsAscii() {
 }
 
 std::wstring CodePage::ToWide(std::string_view bytes, int codePage) {
+    std::wstring out;
+    ToWide(bytes, codePage, out);
+    return out;
+}
+
+namespace {
+
+// Copies bytes below 0x80 to characters of the same value, from the start
+// up to the first byte from 0x80 on or the end: how many it copied.
+std::size_t WidenAsciiStart(const char* bytes, std::size_t count, wchar_t* out) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    static_assert(sizeof(wchar_t) == 4);
+    // Sixteen at a time.
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= count; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+        if (_mm_movemask_epi8(v) != 0) {
+            break;
+        }
+        const __m128i low = _mm_unpacklo_epi8(v, zero);
+        const __m128i high = _mm_unpackhi_epi8(v, zero);
+        auto* to = reinterpret_cast<__m128i*>(out + i);
+        _mm_storeu_si128(to, _mm_unpacklo_epi16(low, zero));
+        _mm_storeu_si128(to + 1, _mm_unpackhi_epi16(low, zero));
+        _mm_storeu_si128(to + 2, _mm_unpacklo_epi16(high, zero));
+        _mm_storeu_si128(to + 3, _mm_unpackhi_epi16(high, zero));
+    }
+#endif
+    for (; i < count; ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        if (b >= 0x80) {
+            break;
+        }
+        out[i] = static_cast<wchar_t>(b);
+    }
+    return i;
+}
+
+} // namespace
+
+void CodePage::ToWide(std::string_view bytes, int codePage, std::wstring& out) {
     const Converter* conv = ConverterFor(codePage);
-    // Most field bytes are ASCII.
-    if (conv->keepsAscii && AllBelow0x80(bytes.data(), bytes.size(), 0x8080808080808080ull)) {
-        return std::wstring(bytes.begin(), bytes.end());
+    std::size_t done = 0;
+    if (conv->keepsAscii) {
+        // Most field bytes are ASCII, which such a page maps to itself.
+        out.resize(bytes.size());
+        done = WidenAsciiStart(bytes.data(), bytes.size(), out.data());
+        if (done == bytes.size()) {
+            return;
+        }
     }
     if (conv->multiByte) {
-        return MultiByteToWide(bytes, conv->codePage);
+        out = MultiByteToWide(bytes, conv->codePage);
+        return;
     }
-    std::wstring out(bytes.size(), L'\0');
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        out[i] = conv->toWide[static_cast<unsigned char>(bytes[i])];
+    // A single-byte page: its table from the first byte the ASCII copy left.
+    out.resize(bytes.size());
+    wchar_t* to = out.data();
+    for (std::size_t i = done; i < bytes.size(); ++i) {
+        to[i] = conv->toWide[static_cast<unsigned char>(bytes[i])];
     }
-    return out;
 }
 
 std::string CodePage::FromWide(std::wstring_view text) {

@@ -39,6 +39,9 @@ public:
 
     static std::wstring ToWide(std::string_view bytes);
     static std::wstring ToWide(std::string_view bytes, int codePage);
+    // The same text written into out, whose room is kept: no allocation when
+    // it already holds enough.
+    static void ToWide(std::string_view bytes, int codePage, std::wstring& out);
     static std::string FromWide(std::wstring_view text);
     static std::string FromWide(std::wstring_view text, int codePage);
 };

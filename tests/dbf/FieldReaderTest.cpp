@@ -7,6 +7,9 @@
 #include "support/TempDir.h"
 
 #include <bit>
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +17,7 @@
 #include <limits>
 #include <optional>
 #include <thread>
+#include <vector>
 
 using testsupport::DbfBuilder;
 using testsupport::PutBe32;
@@ -75,7 +79,13 @@ protected:
         DbfBuilder table(version);
         table.WithBacklink(version == 0x30);
         table.AddField("F", f.type, f.length, f.decimals).AddRecord({f.bytes});
-        return Open(table, memoName, memo).GetFieldText(0, 0);
+        DbfBaseClass& reader = Open(table, memoName, memo);
+        const std::wstring text = reader.GetFieldText(0, 0);
+        // Written into a string that held a longer text before: the same.
+        std::wstring reused = L"the text of a cell read before this one";
+        reader.GetFieldText(0, 0, reader.m_nShiftStartRecord, reader.m_nShiftBytes, reused);
+        EXPECT_EQ(reused, text) << f.what;
+        return text;
     }
 
     platform::ApplicationState m_state;
@@ -253,6 +263,79 @@ TEST(DoubleTexts, SixDecimalsUnlessThatLosesTheValue) {
     }
     const std::wstring huge = dbfFoxPro::DoubleText(1e300);
     EXPECT_EQ(std::wcstod(huge.c_str(), nullptr), 1e300);
+}
+
+// The text "%lf" gives when the C library reads it back as the same bits,
+// else the shortest text that does.
+std::wstring PrintfDoubleText(double value) {
+    char text[400];
+    std::snprintf(text, sizeof(text), "%lf", value);
+    const double back = std::strtod(text, nullptr);
+    if (std::bit_cast<std::uint64_t>(back) != std::bit_cast<std::uint64_t>(value)) {
+        *std::to_chars(text, text + sizeof(text), value).ptr = '\0';
+    }
+    return std::wstring(text, text + std::strlen(text));
+}
+
+TEST(DoubleTexts, SameAsPrintfReadBack) {
+    // Near the ends of where six decimals tell neighbouring doubles apart
+    // (2^33), seven decimals, the smallest and largest doubles, not-numbers
+    // with and without a payload and sign.
+    std::vector<std::uint64_t> bits;
+    for (const double value : {0.0,
+                               -0.0,
+                               1.0,
+                               0.000001,
+                               0.0000005,
+                               0.0000015,
+                               1.0000005,
+                               123456.789,
+                               0.1234565,
+                               8589934591.999999,
+                               8589934592.0,
+                               8589934592.000001,
+                               4294967295.999999,
+                               4294967296.000001,
+                               9007199254740993.0,
+                               1e15,
+                               1e16,
+                               1e22,
+                               1e23,
+                               1e300,
+                               4.9e-324,
+                               2.2250738585072014e-308,
+                               std::numeric_limits<double>::max(),
+                               std::numeric_limits<double>::infinity()}) {
+        bits.push_back(std::bit_cast<std::uint64_t>(value));
+        bits.push_back(std::bit_cast<std::uint64_t>(-value));
+        bits.push_back(std::bit_cast<std::uint64_t>(value) + 1);
+        bits.push_back(std::bit_cast<std::uint64_t>(value) - 1);
+    }
+    for (const std::uint64_t nan : {0x7FF8000000000000ull, 0xFFF8000000000000ull, 0x7FF0000000000001ull,
+                                    0x7FF80000DEADBEEFull, 0xFFFFFFFFFFFFFFFFull}) {
+        bits.push_back(nan);
+    }
+    // Numbers of up to nine decimals, as a table holds money and measures,
+    // and bit patterns of every exponent.
+    std::uint64_t seed = 0x9E3779B97F4A7C15ull;
+    const auto next = [&seed] {
+        seed ^= seed << 13;
+        seed ^= seed >> 7;
+        seed ^= seed << 17;
+        return seed;
+    };
+    for (int i = 0; i < 20000; ++i) {
+        const double scale[] = {1.0, 10.0, 100.0, 1e4, 1e6, 1e7, 1e9};
+        const double value =
+            static_cast<double>(static_cast<std::int64_t>(next() % 20000000000000ull) - 10000000000000ll) /
+            scale[next() % 7];
+        bits.push_back(std::bit_cast<std::uint64_t>(value));
+        bits.push_back(next());
+    }
+    for (const std::uint64_t b : bits) {
+        const double value = std::bit_cast<double>(b);
+        EXPECT_EQ(dbfFoxPro::DoubleText(value), PrintfDoubleText(value)) << std::hex << b;
+    }
 }
 
 // Positions: header length 321, record length 45, fields of 10, 8 and 5

@@ -64,6 +64,33 @@ TEST(CodePage, AsciiBytesAreTakenAsAsciiOnlyWhereThePageSaysSo) {
     EXPECT_EQ(CodePage::ToWide("plain text", 932), L"plain text");
 }
 
+// Long ASCII runs go sixteen bytes at a time: a byte from 0x80 on anywhere in
+// them, or a page that does not keep ASCII, still gives each byte's own
+// character; the string written into keeps nothing of what it held.
+TEST(CodePage, LongTextsConvertByteByByteAlike) {
+    for (const int codePage : {1252, 1251, 437, 500, 932, 65001}) {
+        for (const std::size_t at : {0u, 1u, 15u, 16u, 17u, 31u, 32u, 39u, 40u}) {
+            std::string bytes = "0123456789abcdefghijklmnopqrstuvwxyz.ABC";
+            std::wstring expected;
+            if (at < bytes.size()) {
+                bytes[at] = '\xC4';
+            }
+            for (const char b : bytes) { // 0xC4 stands alone on each page
+                expected += CodePage::ToWide(std::string(1, b), codePage);
+            }
+            std::wstring out(100, L'#');
+            CodePage::ToWide(bytes, codePage, out);
+            EXPECT_EQ(out, expected) << codePage << " at " << at;
+            if (codePage == 1252) {
+                EXPECT_EQ(out.find(L'\u00C4'), at < bytes.size() ? at : std::wstring::npos);
+            }
+            std::wstring shorter = L"left over";
+            CodePage::ToWide(bytes.substr(0, 3), codePage, shorter);
+            EXPECT_EQ(shorter, CodePage::ToWide(bytes.substr(0, 3), codePage)) << codePage << " at " << at;
+        }
+    }
+}
+
 TEST(CodePage, BytesACodePageCannotMapSurviveTheRoundTrip) {
     // 0x81 is unassigned in 1252: it stays visible and comes back as itself.
     const std::wstring wide = CodePage::ToWide(std::string("a\x81z", 3), 1252);
