@@ -32,9 +32,11 @@ const BlockCache::Block& BlockCache::Fetch(std::uint64_t index) {
             victim = &block;
         }
     }
-    victim->bytes.assign(m_blockSize, 0);
+    victim->bytes.resize(m_blockSize);
     victim->valid = false; // stays invalid if the read raises
-    m_file.ReadAt(index * m_blockSize, victim->bytes.data(), m_blockSize);
+    // Bytes beyond the end of the file read as zeros.
+    const std::size_t got = m_file.ReadAt(index * m_blockSize, victim->bytes.data(), m_blockSize);
+    std::fill(victim->bytes.begin() + static_cast<std::ptrdiff_t>(got), victim->bytes.end(), 0);
     victim->index = index;
     victim->valid = true;
     victim->lastUse = ++m_useCounter;

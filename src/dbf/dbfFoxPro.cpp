@@ -13,6 +13,7 @@
 #include <exception>
 #include <limits>
 #include <optional>
+#include <string_view>
 
 namespace {
 
@@ -43,11 +44,18 @@ void AppendNumber(std::wstring& out, std::int64_t value) {
     AppendAscii(out, buffer, result.ptr);
 }
 
-// The calendar date of a Julian day number, as JulianDayToText gives it.
-void AppendJulianDay(std::wstring& text, double julianDay) {
+// Writes the decimal digits of a number (with its sign) at `to`: where they
+// end.
+char* PutNumber(char* to, std::int64_t value) {
+    return std::to_chars(to, to + 24, value).ptr;
+}
+
+// Writes the calendar date of a Julian day number at `to`, as
+// JulianDayToText gives it: where it ends.
+char* PutJulianDay(char* to, double julianDay) {
     const double shifted = julianDay + 0.5 / 86400;
     if (!(shifted > -kTwoTo31 && shifted < kTwoTo31)) {
-        return;
+        return to;
     }
     // The arithmetic in 64 bits, so that day numbers near 2^31 give a
     // (far-future) date instead of overflowing.
@@ -72,12 +80,13 @@ void AppendJulianDay(std::wstring& text, double julianDay) {
     if (year <= 0) {
         --year; // there is no year 0: 1 BC is -1
     }
-    AppendNumber(text, month);
-    text += L'/';
-    AppendNumber(text, dayOfMonth);
-    text += L'/';
-    AppendNumber(text, year);
-    text += L' ';
+    to = PutNumber(to, month);
+    *to++ = '/';
+    to = PutNumber(to, dayOfMonth);
+    *to++ = '/';
+    to = PutNumber(to, year);
+    *to++ = ' ';
+    return to;
 }
 
 } // namespace
@@ -97,22 +106,27 @@ std::wstring dbfFoxPro::DateTimeText(std::uint32_t julianDay, std::uint32_t mill
 }
 
 void dbfFoxPro::AppendDateTimeText(std::wstring& text, std::uint32_t julianDay, std::uint32_t milliseconds) {
-    AppendJulianDay(text, static_cast<double>(julianDay));
+    // Written as bytes first, then widened at once.
+    char buffer[128];
+    char* p = PutJulianDay(buffer, static_cast<double>(julianDay));
     const std::uint32_t seconds = milliseconds / 1000;
     const std::uint32_t hours = seconds / 3600;
     const std::uint32_t rest = seconds % 3600;
-    text += L' ';
-    AppendNumber(text, hours <= 12 ? hours : hours % 12);
-    text += L" : ";
-    AppendNumber(text, rest / 60);
-    text += L" : ";
-    AppendNumber(text, rest % 60);
-    text += hours < 12 ? L"  AM" : L"  PM";
+    const auto put = [&p](std::string_view part) { p = std::copy(part.begin(), part.end(), p); };
+    put(" ");
+    p = PutNumber(p, hours <= 12 ? hours : hours % 12);
+    put(" : ");
+    p = PutNumber(p, rest / 60);
+    put(" : ");
+    p = PutNumber(p, rest % 60);
+    put(hours < 12 ? "  AM" : "  PM");
+    AppendAscii(text, buffer, p);
 }
 
 std::wstring dbfFoxPro::JulianDayToText(double julianDay) {
+    char buffer[96];
     std::wstring text;
-    AppendJulianDay(text, julianDay);
+    AppendAscii(text, buffer, PutJulianDay(buffer, julianDay));
     return text;
 }
 
@@ -157,10 +171,30 @@ void dbfFoxPro::AppendDoubleText(std::wstring& out, double value) {
     // double, a sign, a point and six decimals fit.
     char text[400];
     // Below 2^33 two doubles lie less than 10^-6 apart, so at most one number
-    // of six decimals reads back as a given value: when the shortest text
-    // that reads back has six decimals or fewer, it is the six-decimal text,
-    // short of its trailing zeros.
-    if (std::fabs(value) < 8589934592.0) {
+    // of six decimals reads back as a given value, and when one does, it is
+    // the nearest, the one "%lf" writes. The division below rounds
+    // n / 10^6 (n below 2^53) once, as reading its text does: when it gives
+    // the value back, the text of n millionths is the one.
+    const double magnitude = std::fabs(value);
+    if (magnitude < 8589934592.0) {
+        const auto millionths = static_cast<std::int64_t>(magnitude * 1e6 + 0.5);
+        if (static_cast<double>(millionths) / 1e6 == magnitude) {
+            char* p = text;
+            if (std::signbit(value)) {
+                *p++ = '-';
+            }
+            p = std::to_chars(p, p + 24, millionths / 1000000).ptr;
+            *p++ = '.';
+            auto fraction = millionths % 1000000;
+            for (int k = 5; k >= 0; --k) {
+                p[k] = static_cast<char>('0' + fraction % 10);
+                fraction /= 10;
+            }
+            AppendAscii(out, text, p + 6);
+            return;
+        }
+        // The shortest text that reads back: with six decimals or fewer it
+        // is the six-decimal text short of its trailing zeros.
         const auto shortest = std::to_chars(text, text + sizeof(text), value, std::chars_format::fixed);
         char* end = shortest.ptr;
         const char* point = shortest.ec == std::errc() ? std::find(text, end, '.') : nullptr;
