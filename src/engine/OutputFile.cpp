@@ -1,6 +1,7 @@
 #include "OutputFile.h"
 
 #include "platform/PathRules.h"
+#include "platform/RenameNoReplace.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -18,22 +19,6 @@ namespace {
 
 std::string Describe(int error, const std::string& operation) {
     return operation + ": " + std::strerror(error);
-}
-
-// rename() that fails with EEXIST instead of replacing the target.
-int RenameNoReplace(const std::string& from, const std::string& to) {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
-        return 0;
-    }
-    if (errno != EINVAL && errno != ENOSYS) {
-        return errno;
-    }
-    // File systems without RENAME_NOREPLACE: link() refuses an existing name.
-    if (::link(from.c_str(), to.c_str()) != 0) {
-        return errno;
-    }
-    ::unlink(from.c_str());
-    return 0;
 }
 
 } // namespace
@@ -174,7 +159,7 @@ void OutputFile::Commit(const std::wstring& finalPath) {
         throw OutputFileError(errno, "cannot flush the file");
     }
     if (const int error =
-            RenameNoReplace(platform::ToNativePath(m_path), platform::ToNativePath(finalPath))) {
+            platform::RenameNoReplace(platform::ToNativePath(m_path), platform::ToNativePath(finalPath))) {
         throw OutputFileError(error, "cannot give the file its name");
     }
     m_path = finalPath;

@@ -3,6 +3,7 @@
 #include "FileException.h"
 #include "PathRules.h"
 #include "PositionalIo.h"
+#include "RenameNoReplace.h"
 
 #include <atomic>
 #include <cerrno>
@@ -20,23 +21,6 @@ namespace {
 bool Exists(const std::string& native) {
     struct stat st {};
     return ::lstat(native.c_str(), &st) == 0;
-}
-
-// rename(2) without replacing the target. File systems that cannot do that
-// atomically get a hard link (which also refuses an existing name) and an
-// unlink of the temporary name.
-int RenameNoReplace(const std::string& from, const std::string& to) {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
-        return 0;
-    }
-    if (errno != EINVAL && errno != ENOSYS) {
-        return errno;
-    }
-    if (::link(from.c_str(), to.c_str()) != 0) {
-        return errno;
-    }
-    ::unlink(from.c_str());
-    return 0;
 }
 
 } // namespace
