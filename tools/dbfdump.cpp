@@ -74,30 +74,65 @@ private:
 std::size_t CopyPlainRun(const wchar_t* text, std::size_t from, std::size_t count, char*& to) {
     std::size_t i = from;
 #if defined(__SSE2__)
-    // Eight characters at a time.
+    // Sixteen characters at a time, then eight, then four: all below 0x80,
+    // they are packed into bytes, which are then looked at for the three
+    // that are escaped.
     static_assert(sizeof(wchar_t) == 4);
     const __m128i high = _mm_set1_epi32(~0x7F);
     const __m128i zero = _mm_setzero_si128();
-    const __m128i backslash = _mm_set1_epi32('\\');
-    const __m128i tab = _mm_set1_epi32('\t');
-    const __m128i newline = _mm_set1_epi32('\n');
-    // All ones in the lanes that hold a plain character.
-    const auto plain = [&](__m128i v) {
-        const __m128i special =
-            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi32(v, backslash), _mm_cmpeq_epi32(v, tab)),
-                         _mm_cmpeq_epi32(v, newline));
-        return _mm_andnot_si128(special, _mm_cmpeq_epi32(_mm_and_si128(v, high), zero));
+    const auto load = [text](std::size_t at) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
     };
-    for (; i + 8 <= count; i += 8) {
-        const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
-        const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i + 4));
-        if (_mm_movemask_epi8(_mm_and_si128(plain(first), plain(second))) != 0xFFFF) {
+    const auto ascii = [&](__m128i any) {
+        return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(any, high), zero)) == 0xFFFF;
+    };
+    const auto escaped = [](__m128i bytes) {
+        const __m128i found = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\')),
+                                                        _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\t'))),
+                                           _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')));
+        return _mm_movemask_epi8(found) != 0;
+    };
+    for (; i + 16 <= count; i += 16) {
+        const __m128i a = load(i);
+        const __m128i b = load(i + 4);
+        const __m128i c = load(i + 8);
+        const __m128i d = load(i + 12);
+        if (!ascii(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d)))) {
             break;
         }
         // Every value is below 0x80: the saturating packs keep it.
-        const __m128i words = _mm_packs_epi32(first, second);
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(to), _mm_packus_epi16(words, words));
-        to += 8;
+        const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(c, d));
+        if (escaped(bytes)) {
+            break;
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to), bytes);
+        to += 16;
+    }
+    if (i + 8 <= count) {
+        const __m128i a = load(i);
+        const __m128i b = load(i + 4);
+        if (ascii(_mm_or_si128(a, b))) {
+            const __m128i words = _mm_packs_epi32(a, b);
+            const __m128i bytes = _mm_packus_epi16(words, words);
+            if (!escaped(bytes)) {
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(to), bytes);
+                to += 8;
+                i += 8;
+            }
+        }
+    }
+    if (i + 4 <= count) {
+        const __m128i a = load(i);
+        if (ascii(a)) {
+            const __m128i words = _mm_packs_epi32(a, a);
+            const __m128i bytes = _mm_packus_epi16(words, words);
+            if (!escaped(bytes)) {
+                const int four = _mm_cvtsi128_si32(bytes);
+                std::memcpy(to, &four, 4);
+                to += 4;
+                i += 4;
+            }
+        }
     }
 #endif
     for (; i < count; ++i) {

@@ -91,7 +91,9 @@ void TrimmedEightBitText(const unsigned char* bytes, std::size_t length, std::ws
     }
     platform::CodePage::ToWide(std::string_view(reinterpret_cast<const char*>(bytes) + first, last - first),
                                page, out);
-    TrimWhiteSpaceInPlace(out);
+    if (!out.empty() && (IsWhiteSpace(out.front()) || IsWhiteSpace(out.back()))) {
+        TrimWhiteSpaceInPlace(out);
+    }
 }
 
 std::wstring TrimWhiteSpace(std::wstring text) {

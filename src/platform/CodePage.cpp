@@ -485,6 +485,17 @@ std::size_t WidenAsciiStart(const char* bytes, std::size_t count, wchar_t* out) 
         _mm_storeu_si128(to + 2, _mm_unpacklo_epi16(high, zero));
         _mm_storeu_si128(to + 3, _mm_unpackhi_epi16(high, zero));
     }
+    // Eight more when no sixteen are left.
+    if (i + 8 <= count && i + 16 > count) {
+        const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes + i));
+        if (_mm_movemask_epi8(v) == 0) {
+            const __m128i low = _mm_unpacklo_epi8(v, zero);
+            auto* to = reinterpret_cast<__m128i*>(out + i);
+            _mm_storeu_si128(to, _mm_unpacklo_epi16(low, zero));
+            _mm_storeu_si128(to + 1, _mm_unpackhi_epi16(low, zero));
+            i += 8;
+        }
+    }
 #endif
     for (; i < count; ++i) {
         const auto b = static_cast<unsigned char>(bytes[i]);

@@ -102,3 +102,33 @@ TEST(DbfDump, ExitCodesFollowOpensOutcome) {
         }
     }
 }
+
+// Cells are copied in runs of plain characters: a character that needs
+// escaping or encoding anywhere in a cell of any length ends a run at the
+// right place.
+TEST(DbfDump, EscapesAndEncodesAtEveryPositionOfLongCells) {
+    TempDir dir;
+    DbfBuilder table(0x30); // its character fields are shown without the padding blanks
+    table.WithBacklink().AddField("TEXT", 'C', 40);
+    std::string expected = "--\n";
+    const std::pair<char, std::string> specials[] = {
+        {'\\', "\\\\"}, {'\t', "\\t"}, {'\n', "\\n"}, {'\xC5', "\xC3\x85"}};
+    for (const std::size_t length :
+         {3u, 4u, 5u, 7u, 8u, 9u, 12u, 15u, 16u, 17u, 20u, 23u, 24u, 31u, 36u, 40u}) {
+        for (std::size_t at = 1; at + 1 < length; ++at) {
+            for (const auto& [special, written] : specials) {
+                std::string cell;
+                for (std::size_t k = 0; k < length; ++k) {
+                    cell += static_cast<char>('a' + k % 26);
+                }
+                table.AddRecord({cell.substr(0, at) + special + cell.substr(at + 1)});
+                expected += cell.substr(0, at) + written + cell.substr(at + 1) + "\n";
+            }
+        }
+    }
+    dir.Write("Long.dbf", table.Bytes());
+    const DumpRun run = Dump(dir, "--codepage 1252 " + Quoted(dir.Path() / "Long.dbf"));
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    ASSERT_NE(run.out.find("--\n"), std::string::npos);
+    EXPECT_EQ(run.out.substr(run.out.find("--\n")), expected);
+}
