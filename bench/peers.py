@@ -207,13 +207,18 @@ def main():
     parser.add_argument("--dbfsave", required=True)
     parser.add_argument("--window", help="bench_open_window; without it the window is not measured")
     parser.add_argument("--repeat", type=int, default=3)
+    parser.add_argument("--parts", default="decode,save,window",
+                        help="which benchmarks to run, of decode, save and window (all by default)")
     args = parser.parse_args()
+    parts = set(args.parts.split(","))
     for tool in ("dbfdump", "decode_only", "dbfsave", "window"):
         if getattr(args, tool):
             setattr(args, tool, os.path.abspath(getattr(args, tool)))
-    decode_benchmark(args)
-    save_benchmark(args)
-    if args.window:
+    if "decode" in parts:
+        decode_benchmark(args)
+    if "save" in parts:
+        save_benchmark(args)
+    if args.window and "window" in parts:
         window_benchmark(args)
 
 

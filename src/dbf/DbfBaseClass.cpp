@@ -142,26 +142,35 @@ bool DbfBaseClass::ReadFieldBytes(int record, int field, int shiftStartRecord, i
     if (position < 0 || position > kLastPosition) {
         return false;
     }
-    if (length + 8 <= out.bytes.size()) {
-        std::memset(out.bytes.data() + length, 0, 8);
-    } else {
-        std::memset(out.bytes.data() + length, 0, out.bytes.size() - length);
-    }
     try {
         if (recordStart >= 0) {
-            // The whole record at once; the next fields come from the copy.
+            // The whole record at once; the next fields come from the copy,
+            // which has room for sixteen bytes from any field's start.
+            const auto recordLength = static_cast<std::size_t>(copy.offsets.back());
             if (copy.start != recordStart) {
                 copy.start = -1;
-                copy.bytes.resize(static_cast<std::size_t>(copy.offsets.back()));
-                m_cache.Read(static_cast<std::uint64_t>(recordStart), copy.bytes.data(), copy.bytes.size());
+                copy.bytes.resize(recordLength + 16);
+                m_cache.Read(static_cast<std::uint64_t>(recordStart), copy.bytes.data(), recordLength);
                 copy.start = recordStart;
             }
-            std::memcpy(out.bytes.data(), copy.bytes.data() + offset, length);
+            const unsigned char* from = copy.bytes.data() + offset;
+            if (length <= 16) {
+                // Most fields are short: two words, whatever follows them
+                // in the record is overwritten below.
+                std::memcpy(out.bytes.data(), from, 16);
+            } else {
+                std::memcpy(out.bytes.data(), from, length);
+            }
         } else {
             m_cache.Read(static_cast<std::uint64_t>(position), out.bytes.data(), length);
         }
     } catch (const std::exception&) {
         return false;
+    }
+    if (length + 8 <= out.bytes.size()) {
+        std::memset(out.bytes.data() + length, 0, 8);
+    } else {
+        std::memset(out.bytes.data() + length, 0, out.bytes.size() - length);
     }
     return true;
 }
