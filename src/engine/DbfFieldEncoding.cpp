@@ -1,9 +1,13 @@
 #include "DbfFieldEncoding.h"
 
 #include "DbfTableError.h"
+#include "DigitText.h"
 #include "ExactText.h"
 #include "MemoFileWriter.h"
 
+#include "platform/CodePage.h"
+
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <string>
@@ -48,6 +52,32 @@ std::string ValueBytes(const DbfTableLayout& layout, const DbfColumn& column, co
         Refuse(column, "a character the code page cannot write");
     }
     return std::move(*bytes);
+}
+
+bool IsAscii(std::wstring_view text) {
+    return std::all_of(text.begin(), text.end(), [](wchar_t c) { return c >= 0 && c < 0x80; });
+}
+
+// A text or binary column's bytes (or characters that are their bytes):
+// left-aligned, padded; a Varchar/Varbinary value shorter than the field
+// has its length in the last byte.
+template <typename Char>
+bool PutText(const DbfColumn& column, std::basic_string_view<Char> bytes, char* field) {
+    const auto width = static_cast<std::size_t>(column.length);
+    if (column.type == 'C' && bytes.size() > width) {
+        // Trailing blanks are the field's padding anyway.
+        bytes = bytes.substr(0, bytes.find_last_not_of(Char{' '}) + 1);
+    }
+    if (bytes.size() > width) {
+        TooLong(column);
+    }
+    std::memset(field, column.type == 'Q' ? 0 : ' ', width);
+    std::transform(bytes.begin(), bytes.end(), field, [](Char c) { return static_cast<char>(c); });
+    if (column.type == 'C' || bytes.size() == width) {
+        return false;
+    }
+    field[width - 1] = static_cast<char>(bytes.size());
+    return true;
 }
 
 const std::wstring& RequireText(const DbfColumn& column, const Value& value) {
@@ -148,22 +178,14 @@ bool EncodeField(const DbfTableLayout& layout, const DbfColumn& column, const Va
     if (value.IsNull() || value.IsEmpty()) {
         return WriteBlankField(layout, column, field);
     }
-    const auto width = static_cast<std::size_t>(column.length);
     if (column.type == 'C' || column.type == 'V' || column.type == 'Q') {
-        std::string bytes = ValueBytes(layout, column, value);
-        if (column.type == 'C' && bytes.size() > width) {
-            bytes.erase(bytes.find_last_not_of(' ') + 1); // trailing blanks are the field's padding anyway
+        if (value.GetKind() == Value::Kind::Text && IsAscii(value.Text()) &&
+            platform::CodePage::KeepsAscii(layout.CodePage())) {
+            // Such a page writes each of these characters as the byte of its number.
+            return PutText(column, std::wstring_view(value.Text()), field);
         }
-        if (bytes.size() > width) {
-            TooLong(column);
-        }
-        std::memset(field, column.type == 'Q' ? 0 : ' ', width);
-        std::memcpy(field, bytes.data(), bytes.size());
-        if (column.type == 'C' || bytes.size() == width) {
-            return false;
-        }
-        field[width - 1] = static_cast<char>(bytes.size());
-        return true;
+        const std::string bytes = ValueBytes(layout, column, value);
+        return PutText(column, std::string_view(bytes), field);
     }
     if (IsMemoField(layout, column.type)) {
         EncodeMemo(layout, column, value, memo, field);
@@ -202,8 +224,10 @@ bool EncodeField(const DbfTableLayout& layout, const DbfColumn& column, const Va
             }
             date = dateTime->date;
         }
-        char digits[9];
-        std::snprintf(digits, sizeof digits, "%04d%02d%02d", date->year, date->month, date->day);
+        char digits[40];
+        char* end = PutZeroPadded(digits, date->year, 4);
+        end = PutZeroPadded(end, date->month, 2);
+        PutZeroPadded(end, date->day, 2);
         std::memcpy(field, digits, 8);
         return false;
     }

@@ -27,8 +27,22 @@ void DbfRecordset::RequireWritable() const {
     }
 }
 
-int DbfRecordset::Column(const std::wstring& name) const {
+int DbfRecordset::Column(const std::wstring& name) {
+    // Writers set a row's columns in their order: the column after the last
+    // one found is tried first. It is the layout's answer when its name is
+    // the one asked for and no column before it has that very name.
+    const std::vector<DbfColumn>& columns = m_table->Layout().Columns();
+    if (m_firstOfName.size() != columns.size()) {
+        m_firstOfName.assign(columns.size(), false);
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            m_firstOfName[i] = m_table->Layout().FindColumn(columns[i].name) == static_cast<int>(i);
+        }
+    }
+    if (m_nextColumn < columns.size() && m_firstOfName[m_nextColumn] && columns[m_nextColumn].name == name) {
+        return static_cast<int>(m_nextColumn++);
+    }
     const int index = m_table->Layout().FindColumn(name);
+    m_nextColumn = index < 0 ? 0 : static_cast<std::size_t>(index) + 1;
     if (index < 0) {
         RaiseTableError(m_role, DbfTableError(DbfTableError::Kind::ColumnNotFound, "no column of that name"));
     }

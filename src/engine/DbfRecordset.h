@@ -5,6 +5,7 @@
 #include "Recordset.h"
 
 #include <memory>
+#include <vector>
 
 namespace engine {
 
@@ -26,12 +27,14 @@ public:
 
 private:
     void RequireWritable() const;
-    int Column(const std::wstring& name) const;
+    int Column(const std::wstring& name);
 
     std::shared_ptr<DbfTableWriter> m_table;
     ApiRole m_role;
     DateOrder m_dateOrder;
     bool m_readOnly;
+    std::vector<bool> m_firstOfName; // per column: FindColumn of its own name finds it
+    std::size_t m_nextColumn = 0;    // the column after the one found last
 };
 
 } // namespace engine

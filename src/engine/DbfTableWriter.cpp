@@ -180,7 +180,8 @@ void DbfTableWriter::SetValue(int column, const Value& value, DateOrder order) {
         throw DbfTableError(DbfTableError::Kind::ColumnNotFound, "no such column");
     }
     const DbfColumn& target = columns[static_cast<std::size_t>(column)];
-    std::string field(static_cast<std::size_t>(target.length), '\0');
+    std::string& field = m_field;
+    field.assign(static_cast<std::size_t>(target.length), '\0');
     try {
         const bool isShort =
             EncodeField(m_layout, target, value, order, m_memo ? &*m_memo : nullptr, field.data());

@@ -72,6 +72,7 @@ private:
     std::uint64_t m_dataEnd = 0; // where the next record goes
     std::string m_buffer;        // records not yet written, from m_dataEnd - m_buffer.size()
     std::string m_row;
+    std::string m_field;          // one field's bytes while SetValue encodes them, kept for the next
     std::vector<char> m_rowShort; // per column: a Varchar/Varbinary value shorter than its field
     bool m_rowOpen = false;
     bool m_failed = false;

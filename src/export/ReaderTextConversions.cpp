@@ -1,23 +1,20 @@
 #include "ReaderTextConversions.h"
 
 #include "dbf/FieldConversions.h"
-
-#include <cstdio>
+#include "engine/DigitText.h"
 
 namespace exporting {
 
 namespace {
 
 std::wstring IsoText(const engine::CivilDate& date, const int* millisecond) {
-    wchar_t buffer[32];
-    if (millisecond == nullptr) {
-        std::swprintf(buffer, std::size(buffer), L"%04d-%02d-%02d", date.year, date.month, date.day);
-    } else {
-        const int seconds = *millisecond / 1000;
-        std::swprintf(buffer, std::size(buffer), L"%04d-%02d-%02d %02d:%02d:%02d", date.year, date.month,
-                      date.day, seconds / 3600, seconds / 60 % 60, seconds % 60);
+    char buffer[48];
+    char* end = engine::PutIsoDate(buffer, date);
+    if (millisecond != nullptr) {
+        *end++ = ' ';
+        end = engine::PutTimeOfDay(end, *millisecond);
     }
-    return buffer;
+    return std::wstring(buffer, end);
 }
 
 } // namespace

@@ -36,19 +36,27 @@ int KindOf(char type) {
     }
 }
 
-// What a field's text becomes before its value is built: logicals as "1"
-// or "0", dates and date-times as ISO texts; "" (null) when it is none.
-std::wstring RowText(char type, const std::wstring& text) {
+// What a field's text becomes before its value is built, in place:
+// logicals as "1" or "0", dates and date-times as ISO texts; "" (null) when
+// it is none.
+void MakeRowText(char type, std::wstring& text) {
     switch (type) {
     case 'L':
-        return LogicalValue(text).value_or(L"");
+        text = LogicalValue(text).value_or(L"");
+        break;
     case 'D':
-        return IsoDate(text, engine::DateOrder::DayMonthYear).value_or(L"");
+        text = IsoDate(text, engine::DateOrder::DayMonthYear).value_or(L"");
+        break;
     case 'T':
-        return IsoDateTime(text).value_or(L"");
+        text = IsoDateTime(text).value_or(L"");
+        break;
     default:
-        return text;
+        break;
     }
+}
+
+bool IsAscii(const std::wstring& text) {
+    return std::all_of(text.begin(), text.end(), [](wchar_t c) { return c >= 0 && c < 0x80; });
 }
 
 void CloseQuietly(engine::Connection& connection) {
@@ -99,12 +107,18 @@ bool VfpTableWriter::WriteTableViaVfpOleDb(const std::wstring& folder, const std
         int i = 0;
         for (; i < records && ProcessRunning(); ++i) {
             progress.Pos(std::int64_t{i} + 1);
-            m_rowTexts.clear();
+            // The texts' strings are kept from record to record, and so is their room.
+            std::size_t texts = 0;
             for (int j = 0; j < fields && j < static_cast<int>(m_fieldNames.size()) && ProcessRunning();
                  ++j) {
-                const char type = m_reader.m_fields[static_cast<std::size_t>(j)].type;
-                m_rowTexts.push_back(RowText(type, m_reader.GetFieldText(i, j)));
+                if (texts == m_rowTexts.size()) {
+                    m_rowTexts.emplace_back();
+                }
+                std::wstring& text = m_rowTexts[texts++];
+                m_reader.GetFieldText(i, j, m_reader.m_nShiftStartRecord, m_reader.m_nShiftBytes, text);
+                MakeRowText(m_reader.m_fields[static_cast<std::size_t>(j)].type, text);
             }
+            m_rowTexts.resize(texts);
             BuildRowValues(m_rowTexts);
             if (!ProcessRunning()) {
                 break; // Stop came while this record was being built: it is not added
@@ -118,7 +132,6 @@ bool VfpTableWriter::WriteTableViaVfpOleDb(const std::wstring& folder, const std
                 }
                 ++result.recordsRefused;
             }
-            m_rowTexts.clear();
         }
         result.stopped = i < records;
         recordset->Close();
@@ -144,7 +157,7 @@ void VfpTableWriter::BuildFieldNames() {
     }
 }
 
-void VfpTableWriter::BuildRowValues(std::vector<std::wstring> texts) {
+void VfpTableWriter::BuildRowValues(const std::vector<std::wstring>& texts) {
     m_rowValues.assign(texts.size(), engine::Value());
     for (std::size_t j = 0; j < texts.size() && j < m_pFieldIndexes.size() && ProcessRunning(); ++j) {
         const std::wstring& text = texts[j];
@@ -192,6 +205,9 @@ engine::Value VfpTableWriter::TextToVariant(const std::wstring& text, int kind) 
     case 25:
         return engine::Value::MakeNull();
     case 26:
+        if (platform::CodePage::KeepsAscii() && IsAscii(text)) {
+            return engine::Value::MakeText(text); // such a page gives these characters back unchanged
+        }
         // Through the code page and back, as the text goes to the table.
         return engine::Value::MakeText(platform::CodePage::ToWide(platform::CodePage::FromWide(text)));
     default:

@@ -40,7 +40,7 @@ public:
     // indexes 0..n-1.
     void BuildFieldNames();
     // The values of one record's texts (in field order) into m_rowValues.
-    void BuildRowValues(std::vector<std::wstring> texts);
+    void BuildRowValues(const std::vector<std::wstring>& texts);
     // One text as a value of the given kind (the writer uses 0 for Double,
     // 4 for DateTime, 9 for Integer and 26 for every other field): an empty
     // text is an empty text whatever the kind.

@@ -1,6 +1,9 @@
 #include "engine/ValueText.h"
+#include "engine/DigitText.h"
 
+#include <climits>
 #include <cmath>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -227,4 +230,23 @@ TEST(ValueText, LogicalsAndJulianDays) {
     EXPECT_TRUE(IsBlankText(L" \t\r\n"));
     EXPECT_TRUE(IsBlankText(L""));
     EXPECT_FALSE(IsBlankText(L" x "));
+}
+
+TEST(ValueText, DigitsWrittenAsPrintfWritesThem) {
+    // Zero-padded numbers against printf's %0*lld, signs and overlong values included.
+    const long long numbers[] = {0, 7, 42, 999, 2024, 9999, 12345, -1, -42, -2024, LLONG_MAX, LLONG_MIN};
+    for (const long long number : numbers) {
+        for (const int width : {1, 2, 3, 4}) {
+            SCOPED_TRACE(std::to_string(number) + " in " + std::to_string(width));
+            char expected[32];
+            std::snprintf(expected, sizeof expected, "%0*lld", width, number);
+            char written[32];
+            char* end = engine::PutZeroPadded(written, number, width);
+            EXPECT_EQ(std::string(written, end), expected);
+        }
+    }
+    char text[32];
+    EXPECT_EQ(std::string(text, engine::PutIsoDate(text, engine::CivilDate{987, 3, 4})), "0987-03-04");
+    // The last millisecond of a day: its milliseconds are left out.
+    EXPECT_EQ(std::string(text, engine::PutTimeOfDay(text, 86'399'999)), "23:59:59");
 }

@@ -2,13 +2,13 @@
 
 #include "JetDateTime.h"
 #include "engine/Database.h"
+#include "engine/DigitText.h"
 #include "engine/EngineErrors.h"
 #include "platform/CodePage.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 
 namespace engine::jet {
 
@@ -36,67 +36,82 @@ struct ColumnPlan {
     std::size_t decimals = 0; // Numeric
 };
 
-std::wstring Widen(const char* text, std::size_t length) {
-    return std::wstring(text, text + length);
-}
+// A number's or date's text in ASCII, built in place.
+struct ShortText {
+    char data[400];
+    std::size_t size = 0;
+
+    std::size_t Find(char c) const {
+        const char* found = std::find(data, data + size, c);
+        return found == data + size ? std::wstring::npos : static_cast<std::size_t>(found - data);
+    }
+    std::wstring Wide() const { return std::wstring(data, data + size); }
+};
 
 // The shortest text that reads back as the same double: plain digits when
 // `fixed`, else whichever form is shorter.
-std::wstring DoubleText(double value, bool fixed) {
-    char buffer[400];
-    const auto result = fixed ? std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed)
-                              : std::to_chars(buffer, buffer + sizeof buffer, value);
-    return Widen(buffer, static_cast<std::size_t>(result.ptr - buffer));
+void DoubleText(double value, bool fixed, ShortText& text) {
+    const auto result =
+        fixed ? std::to_chars(text.data, text.data + sizeof text.data, value, std::chars_format::fixed)
+              : std::to_chars(text.data, text.data + sizeof text.data, value);
+    text.size = static_cast<std::size_t>(result.ptr - text.data);
 }
 
-std::wstring CurrencyText(std::int64_t scaled) {
-    const bool negative = scaled < 0;
+// Whole numbers in digits; currency with its four decimals.
+void WholeText(const JetColumn& column, std::int64_t whole, ShortText& text) {
+    if (column.type != JetType::Currency) {
+        text.size = static_cast<std::size_t>(PutZeroPadded(text.data, whole, 1) - text.data);
+        return;
+    }
+    const bool negative = whole < 0;
     const std::uint64_t magnitude =
-        negative ? ~static_cast<std::uint64_t>(scaled) + 1 : static_cast<std::uint64_t>(scaled);
-    char buffer[32];
-    const int n = std::snprintf(buffer, sizeof buffer, "%s%llu.%04llu", negative ? "-" : "",
-                                static_cast<unsigned long long>(magnitude / 10000),
-                                static_cast<unsigned long long>(magnitude % 10000));
-    return Widen(buffer, static_cast<std::size_t>(n));
+        negative ? ~static_cast<std::uint64_t>(whole) + 1 : static_cast<std::uint64_t>(whole);
+    char* end = text.data;
+    if (negative) {
+        *end++ = '-';
+    }
+    end = std::to_chars(end, text.data + sizeof text.data, magnitude / 10000).ptr;
+    *end++ = '.';
+    end = PutZeroPadded(end, static_cast<long long>(magnitude % 10000), 4);
+    text.size = static_cast<std::size_t>(end - text.data);
 }
 
 std::wstring DateText(const DateTimeValue& value, bool withTime) {
-    char buffer[32];
-    int n = std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d", value.date.year, value.date.month,
-                          value.date.day);
+    char buffer[64];
+    char* end = PutIsoDate(buffer, value.date);
     if (withTime) {
         const int ms = value.millisecond;
-        n += std::snprintf(buffer + n, sizeof buffer - static_cast<std::size_t>(n), " %02d:%02d:%02d",
-                           ms / 3600000, ms / 60000 % 60, ms / 1000 % 60);
+        *end++ = ' ';
+        end = PutTimeOfDay(end, ms);
         if (ms % 1000 != 0) {
-            n += std::snprintf(buffer + n, sizeof buffer - static_cast<std::size_t>(n), ".%03d", ms % 1000);
+            *end++ = '.';
+            end = PutZeroPadded(end, ms % 1000, 3);
         }
     }
-    return Widen(buffer, static_cast<std::size_t>(n));
+    return std::wstring(buffer, end);
 }
 
-// The number as the text a Numeric column takes; nothing when the column must hold text.
-std::optional<std::wstring> NumberText(const JetColumn& column, const JetCell& cell) {
+// The number as the text a Numeric column takes; false when the column must hold text.
+bool NumberText(const JetColumn& column, const JetCell& cell, ShortText& text) {
     if (const auto* whole = std::get_if<std::int64_t>(&cell)) {
-        return column.type == JetType::Currency ? CurrencyText(*whole) : std::to_wstring(*whole);
+        WholeText(column, *whole, text);
+        return true;
     }
     const double value = std::get<double>(cell);
     if (!std::isfinite(value)) {
-        return std::nullopt;
+        return false;
     }
-    std::wstring text = DoubleText(column.type == JetType::Single ? static_cast<float>(value) : value, true);
-    if (text.size() > kMaxNumericDigits) {
-        return std::nullopt;
-    }
-    return text;
+    DoubleText(column.type == JetType::Single ? static_cast<float>(value) : value, true, text);
+    return text.size <= kMaxNumericDigits;
 }
 
-std::wstring NumberAsText(const JetColumn& column, const JetCell& cell) {
+void NumberAsText(const JetColumn& column, const JetCell& cell, ShortText& text) {
     if (const auto* whole = std::get_if<std::int64_t>(&cell)) {
-        return column.type == JetType::Currency ? CurrencyText(*whole) : std::to_wstring(*whole);
+        WholeText(column, *whole, text);
+        return;
     }
     const double value = std::get<double>(cell);
-    return DoubleText(column.type == JetType::Single ? static_cast<float>(value) : value, false);
+    DoubleText(column.type == JetType::Single ? static_cast<float>(value) : value, false, text);
 }
 
 bool IsNumber(JetType type) {
@@ -114,14 +129,16 @@ bool IsNumber(JetType type) {
 }
 
 void FitNumber(ColumnStats& stats, const JetColumn& column, const JetCell& cell) {
-    if (const std::optional<std::wstring> text = NumberText(column, cell)) {
-        const std::size_t point = text->find(L'.');
-        stats.integerWidth = std::max(stats.integerWidth, point == std::wstring::npos ? text->size() : point);
-        stats.decimals = std::max(stats.decimals, point == std::wstring::npos ? 0 : text->size() - point - 1);
+    ShortText text;
+    if (NumberText(column, cell, text)) {
+        const std::size_t point = text.Find('.');
+        stats.integerWidth = std::max(stats.integerWidth, point == std::wstring::npos ? text.size : point);
+        stats.decimals = std::max(stats.decimals, point == std::wstring::npos ? 0 : text.size - point - 1);
     } else {
         stats.plainNumbers = false;
     }
-    stats.numberTextWidth = std::max(stats.numberTextWidth, NumberAsText(column, cell).size());
+    NumberAsText(column, cell, text);
+    stats.numberTextWidth = std::max(stats.numberTextWidth, text.size);
 }
 
 void Fit(ColumnStats& stats, const JetColumn& column, const JetCell& cell) {
@@ -208,10 +225,13 @@ Value ValueFor(const ColumnPlan& plan, const JetColumn& column, const JetCell& c
         return Value::MakeText(
             DateText(*FromJetDate(std::get<double>(cell)), plan.kind == ColumnPlan::Kind::DateTime));
     }
+    ShortText text;
     if (plan.kind == ColumnPlan::Kind::Numeric) {
-        return Value::MakeText(*NumberText(column, cell));
+        NumberText(column, cell, text); // every value of a Numeric column has its plain form
+    } else {
+        NumberAsText(column, cell, text);
     }
-    return Value::MakeText(NumberAsText(column, cell));
+    return Value::MakeText(text.Wide());
 }
 
 std::wstring Bracketed(const std::wstring& name) {

@@ -1,5 +1,7 @@
 #include "JetText.h"
 
+#include <algorithm>
+
 namespace engine::jet {
 
 namespace {
@@ -25,6 +27,7 @@ std::vector<std::uint8_t> Compress(const std::u16string& units) {
         }
     }
     std::vector<std::uint8_t> out{kCompressedMark0, kCompressedMark1};
+    out.reserve(units.size() * 2 + 2);
     bool compressed = true;
     for (std::size_t i = 0; i < units.size(); ++i) {
         const char16_t unit = units[i];
@@ -55,40 +58,53 @@ std::vector<std::uint8_t> Compress(const std::u16string& units) {
 } // namespace
 
 std::u16string ToUtf16(std::wstring_view text) {
-    std::u16string units;
-    units.reserve(text.size());
+    // Sized for the worst case (every character a pair), then cut to what was written.
+    std::u16string units(text.size() * 2, u'\0');
+    std::size_t n = 0;
     for (wchar_t ch : text) {
         const auto code = static_cast<std::uint32_t>(ch);
-        if (code >= 0x10000 && code <= 0x10FFFF) {
+        if (code < 0x10000) {
+            units[n++] = static_cast<char16_t>(code);
+        } else if (code <= 0x10FFFF) {
             const std::uint32_t v = code - 0x10000;
-            units.push_back(static_cast<char16_t>(0xD800 + (v >> 10)));
-            units.push_back(static_cast<char16_t>(0xDC00 + (v & 0x3FF)));
-        } else if (code > 0x10FFFF) {
-            units.push_back(u'\uFFFD'); // no such character
+            units[n++] = static_cast<char16_t>(0xD800 + (v >> 10));
+            units[n++] = static_cast<char16_t>(0xDC00 + (v & 0x3FF));
         } else {
-            units.push_back(static_cast<char16_t>(code));
+            units[n++] = u'\uFFFD'; // no such character
         }
     }
+    units.resize(n);
     return units;
 }
 
 std::wstring FromUtf16(std::u16string_view units) {
-    std::wstring text;
-    text.reserve(units.size());
+    std::wstring text(units.size(), L'\0');
+    std::size_t n = 0;
     for (std::size_t i = 0; i < units.size(); ++i) {
         const char16_t unit = units[i];
         if (unit >= 0xD800 && unit < 0xDC00 && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
             units[i + 1] < 0xE000) {
-            text.push_back(static_cast<wchar_t>(0x10000 + ((unit - 0xD800) << 10) + (units[i + 1] - 0xDC00)));
+            text[n++] = static_cast<wchar_t>(0x10000 + ((unit - 0xD800) << 10) + (units[i + 1] - 0xDC00));
             ++i;
         } else {
-            text.push_back(static_cast<wchar_t>(unit));
+            text[n++] = static_cast<wchar_t>(unit);
         }
     }
+    text.resize(n);
     return text;
 }
 
 std::vector<std::uint8_t> EncodeText(std::wstring_view text, bool allowCompression) {
+    if (allowCompression && text.size() >= 3 &&
+        std::all_of(text.begin(), text.end(), [](wchar_t ch) { return ch > 0 && ch < 0x100; })) {
+        // Every character one byte: the whole text compressed, without a switch.
+        std::vector<std::uint8_t> out(text.size() + 2);
+        out[0] = kCompressedMark0;
+        out[1] = kCompressedMark1;
+        std::transform(text.begin(), text.end(), out.begin() + 2,
+                       [](wchar_t ch) { return static_cast<std::uint8_t>(ch); });
+        return out;
+    }
     const std::u16string units = ToUtf16(text);
     if (allowCompression && units.size() >= 3) {
         std::vector<std::uint8_t> compressed = Compress(units);
@@ -96,10 +112,10 @@ std::vector<std::uint8_t> EncodeText(std::wstring_view text, bool allowCompressi
             return compressed;
         }
     }
-    std::vector<std::uint8_t> out;
-    out.reserve(units.size() * 2);
-    for (char16_t unit : units) {
-        AppendUnit(out, unit);
+    std::vector<std::uint8_t> out(units.size() * 2);
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        out[2 * i] = static_cast<std::uint8_t>(units[i] & 0xFF);
+        out[2 * i + 1] = static_cast<std::uint8_t>(units[i] >> 8);
     }
     return out;
 }
@@ -107,6 +123,12 @@ std::vector<std::uint8_t> EncodeText(std::wstring_view text, bool allowCompressi
 std::wstring DecodeText(std::span<const std::uint8_t> bytes) {
     std::u16string units;
     if (bytes.size() >= 2 && bytes[0] == kCompressedMark0 && bytes[1] == kCompressedMark1) {
+        const std::span<const std::uint8_t> body = bytes.subspan(2);
+        if (std::find(body.begin(), body.end(), 0) == body.end()) {
+            // One run of one-byte characters: each byte is its character.
+            return std::wstring(body.begin(), body.end());
+        }
+        units.reserve(body.size());
         bool compressed = true;
         std::size_t i = 2;
         while (i < bytes.size()) {
@@ -123,8 +145,9 @@ std::wstring DecodeText(std::span<const std::uint8_t> bytes) {
             }
         }
     } else {
-        for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
-            units.push_back(static_cast<char16_t>(bytes[i] | bytes[i + 1] << 8));
+        units.resize(bytes.size() / 2);
+        for (std::size_t i = 0; i < units.size(); ++i) {
+            units[i] = static_cast<char16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
         }
     }
     return FromUtf16(units);
