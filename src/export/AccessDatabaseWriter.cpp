@@ -43,8 +43,8 @@ template <> struct AccessTwin<dbFoxBASE> {
 template <typename Reader> std::optional<engine::Value> AccessValue(Reader& reader, int record, int field) {
     using Twin = AccessTwin<Reader>;
     const char type = reader.m_fields[static_cast<std::size_t>(field)].type;
-    const std::wstring text = reader.GetFieldText(record, field);
-    std::optional<std::wstring> converted = text;
+    std::wstring text = reader.GetFieldText(record, field);
+    std::optional<std::wstring> converted;
     switch (type) {
     case 'L':
         converted = LogicalValue(text);
@@ -53,9 +53,7 @@ template <typename Reader> std::optional<engine::Value> AccessValue(Reader& read
         converted = IsoDate(text, Twin::kDateOrder);
         break;
     case 'T':
-        if (Twin::kDateTimeText) {
-            converted = IsoDateTime(text);
-        }
+        converted = Twin::kDateTimeText ? IsoDateTime(text) : std::optional(std::move(text));
         break;
     case 'G':
     case 'P': {
@@ -67,6 +65,7 @@ template <typename Reader> std::optional<engine::Value> AccessValue(Reader& read
         return engine::Value::MakeBytes(buffer.Release(static_cast<std::size_t>(length)));
     }
     default:
+        converted = std::move(text);
         break;
     }
     if (!converted) {

@@ -26,7 +26,7 @@ bool ProcessRunning() {
 // The value of one field for the dBASE table; nothing leaves it unset.
 std::optional<engine::Value> DbaseValue(dbFoxBASE& reader, int record, int field) {
     const char type = reader.m_fields[static_cast<std::size_t>(field)].type;
-    const std::wstring text = reader.GetFieldText(record, field);
+    std::wstring text = reader.GetFieldText(record, field);
     if (type == 'L') {
         const std::optional<std::wstring> logical = LogicalValue(text);
         return logical ? std::optional(engine::Value::MakeText(*logical)) : std::nullopt;
@@ -47,7 +47,7 @@ std::optional<engine::Value> DbaseValue(dbFoxBASE& reader, int record, int field
         return date ? std::optional(engine::Value::MakeText(*date)) : std::nullopt;
     }
     default:
-        return engine::Value::MakeText(text);
+        return engine::Value::MakeText(std::move(text));
     }
 }
 

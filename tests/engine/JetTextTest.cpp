@@ -37,5 +37,6 @@ TEST(JetText, ChoosesTheShorterFormAndDecodesBoth) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(EncodeText(c.text, c.allowCompression), c.stored);
         EXPECT_EQ(DecodeText(c.stored), c.text);
+        EXPECT_EQ(engine::jet::Utf16Length(c.text), engine::jet::ToUtf16(c.text).size());
     }
 }

@@ -137,7 +137,9 @@ void FitNumber(ColumnStats& stats, const JetColumn& column, const JetCell& cell)
     } else {
         stats.plainNumbers = false;
     }
-    NumberAsText(column, cell, text);
+    if (!std::holds_alternative<std::int64_t>(cell)) {
+        NumberAsText(column, cell, text); // whole numbers have one text, just written
+    }
     stats.numberTextWidth = std::max(stats.numberTextWidth, text.size);
 }
 

@@ -15,10 +15,27 @@ void JetRecordset::EnsureOpen() const {
     }
 }
 
-std::size_t JetRecordset::ColumnIndex(const std::wstring& column) const {
+std::size_t JetRecordset::ColumnIndex(const std::wstring& column) {
     const auto& columns = m_file->Definition(m_table).Columns();
+    // Writers set a row's columns in their order: the column after the last
+    // one found is tried first. Names that are the same to Jet are the same
+    // to each other, so it is the first match when no column before it has
+    // the same name.
+    if (m_firstOfName.size() != columns.size()) {
+        m_firstOfName.assign(columns.size(), true);
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            for (std::size_t k = 0; k < i && m_firstOfName[i]; ++k) {
+                m_firstOfName[i] = !SameJetName(columns[k].name, columns[i].name);
+            }
+        }
+    }
+    if (m_nextColumn < columns.size() && m_firstOfName[m_nextColumn] &&
+        SameJetName(columns[m_nextColumn].name, column)) {
+        return m_nextColumn++;
+    }
     for (std::size_t i = 0; i < columns.size(); ++i) {
         if (SameJetName(columns[i].name, column)) {
+            m_nextColumn = i + 1;
             return i;
         }
     }

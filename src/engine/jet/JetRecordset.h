@@ -24,13 +24,15 @@ public:
     void Close() override;
 
 private:
-    std::size_t ColumnIndex(const std::wstring& column) const;
+    std::size_t ColumnIndex(const std::wstring& column);
     void EnsureOpen() const;
 
     std::shared_ptr<JetFile> m_file;
     JetFile::TableId m_table;
     std::optional<std::vector<JetCell>> m_edit; // the row begun by AddNew
     bool m_open = true;
+    std::vector<bool> m_firstOfName; // per column: no column before it has the same name
+    std::size_t m_nextColumn = 0;    // the column after the one found last
 };
 
 } // namespace engine::jet

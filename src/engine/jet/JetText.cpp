@@ -77,6 +77,13 @@ std::u16string ToUtf16(std::wstring_view text) {
     return units;
 }
 
+std::size_t Utf16Length(std::wstring_view text) {
+    return text.size() + static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](wchar_t ch) {
+               const auto code = static_cast<std::uint32_t>(ch);
+               return code >= 0x10000 && code <= 0x10FFFF;
+           }));
+}
+
 std::wstring FromUtf16(std::u16string_view units) {
     std::wstring text(units.size(), L'\0');
     std::size_t n = 0;

@@ -15,6 +15,8 @@ namespace engine::jet {
 // with a 0x00 byte switching to and from runs of plain UTF-16 units.
 std::u16string ToUtf16(std::wstring_view text);
 std::wstring FromUtf16(std::u16string_view units);
+// The number of units ToUtf16 gives.
+std::size_t Utf16Length(std::wstring_view text);
 
 // An empty text is stored as no bytes at all.
 std::vector<std::uint8_t> EncodeText(std::wstring_view text, bool allowCompression);

@@ -76,7 +76,7 @@ std::vector<std::uint8_t> Utf16Bytes(const std::wstring& text) {
 JetCell FromText(const JetColumn& column, const std::wstring& text) {
     switch (column.type) {
     case JetType::Text:
-        if (ToUtf16(text).size() > column.size) {
+        if (Utf16Length(text) > column.size) {
             throw DaoError(dao::kFieldTooSmall, "the field is too small for the text");
         }
         return text;
