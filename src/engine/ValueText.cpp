@@ -2,6 +2,7 @@
 
 #include "AsciiText.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <cmath>
@@ -175,6 +176,60 @@ std::optional<std::int32_t> ReadTime(std::wstring_view text, std::size_t pos, bo
     return ((hour * 60 + minute) * 60 + second) * 1000 + millisecond;
 }
 
+// Where the parts of a decimal number's text are (see ParseDecimal), found
+// without copying them.
+struct DecimalShape {
+    bool negative = false;
+    std::wstring_view mantissa; // the digits with their point, if any
+    std::size_t point = 0;      // how many digits come before the point
+    long exponent = 0;
+};
+
+std::optional<DecimalShape> ScanDecimal(std::wstring_view text) {
+    text = Trim(text);
+    DecimalShape shape;
+    std::size_t pos = 0;
+    if (pos < text.size() && (text[pos] == L'+' || text[pos] == L'-')) {
+        shape.negative = text[pos] == L'-';
+        ++pos;
+    }
+    const std::size_t mantissaStart = pos;
+    std::size_t digits = 0;
+    std::size_t point = std::wstring_view::npos;
+    for (; pos < text.size(); ++pos) {
+        const wchar_t c = text[pos];
+        if (IsDigit(c)) {
+            ++digits;
+        } else if (c == L'.' && point == std::wstring_view::npos) {
+            point = digits;
+        } else {
+            break;
+        }
+    }
+    if (digits == 0) {
+        return std::nullopt;
+    }
+    shape.mantissa = text.substr(mantissaStart, pos - mantissaStart);
+    shape.point = point == std::wstring_view::npos ? digits : point;
+    if (pos < text.size() && (text[pos] == L'e' || text[pos] == L'E')) {
+        ++pos;
+        bool negativeExponent = false;
+        if (pos < text.size() && (text[pos] == L'+' || text[pos] == L'-')) {
+            negativeExponent = text[pos] == L'-';
+            ++pos;
+        }
+        int value = 0;
+        if (!ReadDigits(text, pos, 1, 4, value)) {
+            return std::nullopt;
+        }
+        shape.exponent = negativeExponent ? -value : value;
+    }
+    if (pos != text.size()) {
+        return std::nullopt;
+    }
+    return shape;
+}
+
 locale_t CLocale() {
     static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
     return locale;
@@ -191,50 +246,19 @@ bool DecimalNumber::IsZero() const {
 }
 
 std::optional<DecimalNumber> ParseDecimal(std::wstring_view text) {
-    text = Trim(text);
-    std::size_t pos = 0;
-    bool negative = false;
-    if (pos < text.size() && (text[pos] == L'+' || text[pos] == L'-')) {
-        negative = text[pos] == L'-';
-        ++pos;
+    const std::optional<DecimalShape> shape = ScanDecimal(text);
+    if (!shape) {
+        return std::nullopt;
     }
     std::string digits;
-    std::size_t point = std::string::npos;
-    for (; pos < text.size(); ++pos) {
-        const wchar_t c = text[pos];
-        if (IsDigit(c)) {
+    digits.reserve(shape->mantissa.size());
+    for (const wchar_t c : shape->mantissa) {
+        if (c != L'.') {
             digits += static_cast<char>(c);
-        } else if (c == L'.' && point == std::string::npos) {
-            point = digits.size();
-        } else {
-            break;
         }
-    }
-    if (digits.empty()) {
-        return std::nullopt;
-    }
-    if (point == std::string::npos) {
-        point = digits.size();
-    }
-    long exponent = 0;
-    if (pos < text.size() && (text[pos] == L'e' || text[pos] == L'E')) {
-        ++pos;
-        bool negativeExponent = false;
-        if (pos < text.size() && (text[pos] == L'+' || text[pos] == L'-')) {
-            negativeExponent = text[pos] == L'-';
-            ++pos;
-        }
-        int value = 0;
-        if (!ReadDigits(text, pos, 1, 4, value)) {
-            return std::nullopt;
-        }
-        exponent = negativeExponent ? -value : value;
-    }
-    if (pos != text.size()) {
-        return std::nullopt;
     }
     // The exponent moves the point; zeros fill in where it leaves the digits.
-    long newPoint = static_cast<long>(point) + exponent;
+    long newPoint = static_cast<long>(shape->point) + shape->exponent;
     if (newPoint < 0) {
         digits.insert(0, static_cast<std::size_t>(-newPoint), '0');
         newPoint = 0;
@@ -247,7 +271,7 @@ std::optional<DecimalNumber> ParseDecimal(std::wstring_view text) {
     const std::size_t firstNonZero = number.integerDigits.find_first_not_of('0');
     number.integerDigits.erase(0, firstNonZero == std::string::npos ? number.integerDigits.size()
                                                                     : firstNonZero);
-    number.negative = negative && !number.IsZero();
+    number.negative = shape->negative && !number.IsZero();
     return number;
 }
 
@@ -334,13 +358,22 @@ std::optional<double> ParseDouble(std::wstring_view text) {
         return negative ? -std::numeric_limits<double>::quiet_NaN()
                         : std::numeric_limits<double>::quiet_NaN();
     }
-    if (!ParseDecimal(text)) {
+    if (!ScanDecimal(text)) {
         return std::nullopt;
     }
     // The text is plain ASCII now: a sign, digits, a point, an exponent.
-    const std::string ascii(word.begin(), word.end());
+    // Short ones (all but the longest) are copied onto the stack.
+    char shortCopy[64];
+    std::string longCopy;
+    const char* ascii = shortCopy;
+    if (word.size() < sizeof shortCopy) {
+        *std::copy(word.begin(), word.end(), shortCopy) = '\0';
+    } else {
+        longCopy.assign(word.begin(), word.end());
+        ascii = longCopy.c_str();
+    }
     errno = 0;
-    double value = strtod_l(ascii.c_str(), nullptr, CLocale());
+    double value = strtod_l(ascii, nullptr, CLocale());
     if (!std::isfinite(value)) {
         return std::nullopt; // beyond the range of a double
     }

@@ -135,6 +135,8 @@ TEST(ValueText, CurrencyIntegersAndDoublesAreExact) {
     EXPECT_EQ(ParseDouble(L"0.1"), 0.1);
     EXPECT_EQ(ParseDouble(L"4.9406564584124654e-324"), std::numeric_limits<double>::denorm_min());
     EXPECT_EQ(ParseDouble(L"1.7976931348623157e308"), std::numeric_limits<double>::max());
+    // A text longer than most: one hundred digits of a third.
+    EXPECT_EQ(ParseDouble(L"0." + std::wstring(100, L'3')), 1.0 / 3);
     EXPECT_EQ(ParseDouble(L"-inf"), -std::numeric_limits<double>::infinity());
     EXPECT_TRUE(std::isnan(ParseDouble(L"-nan").value_or(0)));
     for (const wchar_t* refused : {L"1e400", L"1,5", L"0x10", L"", L"nan1", L"1.5x"}) {

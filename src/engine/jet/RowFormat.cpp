@@ -178,6 +178,7 @@ bool DecodeRow(const TableDefinition& table, std::span<const std::uint8_t> row,
     std::size_t endOfData = 0;
     if (table.VariableCount() > 0) {
         const std::size_t n = table.VariableCount();
+        starts.reserve(n);
         if (trailer < 2 + table.FixedAreaSize() + 2 * n + 4 || GetU16(row.data() + trailer - 2) != n) {
             return false;
         }
@@ -190,7 +191,12 @@ bool DecodeRow(const TableDefinition& table, std::span<const std::uint8_t> row,
             return false;
         }
     }
-    out.assign(columns.size(), EncodedValue{});
+    // The values' byte buffers are kept from row to row.
+    out.resize(columns.size());
+    for (EncodedValue& value : out) {
+        value.present = false;
+        value.bytes.clear();
+    }
     for (std::size_t i = 0; i < columns.size(); ++i) {
         EncodedValue& value = out[i];
         value.present = (mask[i / 8] >> (i % 8) & 1) != 0;
