@@ -276,24 +276,44 @@ std::optional<DecimalNumber> ParseDecimal(std::wstring_view text) {
 }
 
 std::optional<std::string> FormatFixed(const DecimalNumber& number, int width, int decimals) {
-    const std::string sign = number.negative ? "-" : "";
-    const std::string integerPart = number.integerDigits.empty() ? "0" : number.integerDigits;
-    auto compose = [&](const std::string& whole, const std::string& fraction) {
-        return fraction.empty() ? sign + whole : sign + whole + "." + fraction;
+    const std::string_view whole =
+        number.integerDigits.empty() ? std::string_view("0") : std::string_view(number.integerDigits);
+    const std::string_view fraction = number.fractionDigits;
+    const std::size_t lastNonZero = fraction.find_last_not_of('0');
+    const std::string_view trimmed =
+        fraction.substr(0, lastNonZero == std::string_view::npos ? 0 : lastNonZero + 1);
+    // The sign, the integer digits and, when there are any, the point and the
+    // fraction digits followed by `zeros` zeros.
+    auto compose = [&](std::string_view integer, std::string_view digits, std::size_t zeros) {
+        std::string text;
+        text.reserve(1 + integer.size() + 1 + digits.size() + zeros);
+        if (number.negative) {
+            text += '-';
+        }
+        text += integer;
+        if (!digits.empty() || zeros > 0) {
+            text += '.';
+            text += digits;
+            text.append(zeros, '0');
+        }
+        return text;
     };
-    std::string padded = number.fractionDigits;
-    if (decimals > 0 && padded.size() < static_cast<std::size_t>(decimals)) {
-        padded.append(static_cast<std::size_t>(decimals) - padded.size(), '0');
+    const auto fits = [width](const std::string& text) {
+        return text.size() <= static_cast<std::size_t>(width);
+    };
+    // The declared decimals, padded with zeros; else the fraction without its
+    // trailing zeros; else, below one, without the leading zero.
+    const std::size_t padding = decimals > 0 && fraction.size() < static_cast<std::size_t>(decimals)
+                                    ? static_cast<std::size_t>(decimals) - fraction.size()
+                                    : 0;
+    if (std::string text = compose(whole, fraction, padding); fits(text)) {
+        return text;
     }
-    std::string trimmed = number.fractionDigits;
-    trimmed.erase(trimmed.find_last_not_of('0') == std::string::npos ? 0 : trimmed.find_last_not_of('0') + 1);
-    const std::string candidates[] = {
-        compose(integerPart, padded),
-        compose(integerPart, trimmed),
-        (number.integerDigits.empty() && !trimmed.empty()) ? sign + "." + trimmed : std::string(),
-    };
-    for (const std::string& text : candidates) {
-        if (!text.empty() && text.size() <= static_cast<std::size_t>(width)) {
+    if (std::string text = compose(whole, trimmed, 0); fits(text)) {
+        return text;
+    }
+    if (number.integerDigits.empty() && !trimmed.empty()) {
+        if (std::string text = compose("", trimmed, 0); fits(text)) {
             return text;
         }
     }

@@ -28,8 +28,8 @@ std::optional<engine::Value> DbaseValue(dbFoxBASE& reader, int record, int field
     const char type = reader.m_fields[static_cast<std::size_t>(field)].type;
     std::wstring text = reader.GetFieldText(record, field);
     if (type == 'L') {
-        const std::optional<std::wstring> logical = LogicalValue(text);
-        return logical ? std::optional(engine::Value::MakeText(*logical)) : std::nullopt;
+        std::optional<std::wstring> logical = LogicalValue(text);
+        return logical ? std::optional(engine::Value::MakeText(std::move(*logical))) : std::nullopt;
     }
     if (text.empty()) {
         return std::nullopt;
@@ -43,8 +43,8 @@ std::optional<engine::Value> DbaseValue(dbFoxBASE& reader, int record, int field
                                                    : std::vector<std::uint8_t>());
     }
     case 'D': {
-        const std::optional<std::wstring> date = IsoDate(text, engine::DateOrder::MonthDayYear);
-        return date ? std::optional(engine::Value::MakeText(*date)) : std::nullopt;
+        std::optional<std::wstring> date = IsoDate(text, engine::DateOrder::MonthDayYear);
+        return date ? std::optional(engine::Value::MakeText(std::move(*date))) : std::nullopt;
     }
     default:
         return engine::Value::MakeText(std::move(text));
