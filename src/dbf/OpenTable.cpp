@@ -9,7 +9,9 @@ OpenOutcome OpenSourceTable(SourceTable& table, const std::wstring& sourcePath,
     OpenOutcome outcome;
     try {
         const bool opened = table.CreateReader(sourcePath);
-        if (!table.m_bHeaderRead) {
+        // Also when the header was read but the reader could not open the
+        // file after it: an Open never fails without a message.
+        if (!table.m_bHeaderRead || !opened) {
             outcome.message = kCannotOpenFileMessage;
             outcome.icon = MessageIcon::None;
         }

@@ -282,7 +282,10 @@ void CMainFrame::PostRecordRows(std::vector<RecordRow> rows) {
 
 bool CMainFrame::CreateReader() {
     const bool opened = m_table.CreateReader(platform::theAppState().m_strDbfFilePath);
-    if (!m_table.m_bHeaderRead) {
+    // Also when the header was read but the reader could not open the file
+    // after it (taken by another program in between): an Open never ends
+    // without a word.
+    if (!m_table.m_bHeaderRead || !opened) {
         CDialogSeam::MessageBox(L"Can not open file . ", kProductTitle, wxOK | wxICON_NONE, this);
     }
     return opened;
