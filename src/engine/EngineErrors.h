@@ -17,11 +17,15 @@ public:
 class DaoError : public EngineError {
 public:
     DaoError(long code, const std::string& description)
-        : EngineError("DAO error " + std::to_string(code) + ": " + description), m_code(code) {}
+        : EngineError("DAO error " + std::to_string(code) + ": " + description), m_code(code),
+          m_description(description) {}
     long Code() const { return m_code; }
+    // The text after the number.
+    const std::string& Description() const { return m_description; }
 
 private:
     long m_code;
+    std::string m_description;
 };
 
 // A failure in the ADO/OLE DB role (connections, their commands and tables).

@@ -147,7 +147,7 @@ void WriteDbaseCopy(engine::Database& database, const std::wstring& tableName,
             if (platform::PathExists(copyPath)) {
                 result.outputPaths.push_back(copyPath);
             }
-            result.reason = L"The dBASE copy was " + Widen(error.what());
+            result.reason = L"The dBASE copy was " + Widen(dao->Description().c_str());
         } else {
             result.reason = L"The dBASE copy could not be written: " + Widen(error.what());
         }

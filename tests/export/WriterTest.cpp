@@ -243,6 +243,40 @@ TEST_F(Writers, StopInTheMiddleKeepsTheRecordsWrittenAndSendsTheLastMessage) {
     }
 }
 
+// Stop pressed as the progress bar shows the record loop's end: the Access
+// table is whole, and the dBASE copy that follows ends before it begins.
+class StopAtTheEnd : public RecordingTarget {
+public:
+    explicit StopAtTheEnd(std::uintptr_t last) : m_last(last) {}
+    std::intptr_t Send(unsigned message, std::uintptr_t wParam, std::intptr_t lParam,
+                       const std::wstring& text) override {
+        if (message == platform::WM_PROGRESS_POS && wParam == m_last) {
+            platform::theAppState().SetProcessRunning(0);
+        }
+        return RecordingTarget::Send(message, wParam, lParam, text);
+    }
+
+private:
+    std::uintptr_t m_last;
+};
+
+TEST_F(Writers, StopDuringTheDbaseCopyKeepsTheAccessTableWhole) {
+    m_state.SetProcessRunning(1);
+    DbfBaseClass& reader = Open("names.dbf", Names(false));
+    StopAtTheEnd stopper(6);
+    reader.m_hWndNotify = &stopper;
+    ASSERT_TRUE(Save(reader, true));
+    const SaveResult& result = reader.GetLastSaveResult();
+    EXPECT_TRUE(result.stopped);
+    EXPECT_EQ(result.recordsWritten, 5);
+    EXPECT_EQ(MdbColumn(result.outputPaths.at(0), "names", 0),
+              (std::vector<std::string>{"Ann", "Bob", "Cid", "Dee", "Eve"}));
+    EXPECT_EQ(result.outputPaths.size(), 1u);
+    EXPECT_FALSE(fs::exists(m_dir.Path() / "EXnames.dbf"));
+    EXPECT_EQ(result.reason,
+              L"The dBASE copy was stopped before the dBASE table was made; nothing was copied");
+}
+
 TEST_F(Writers, LogicalLettersGiveTrueFalseOrNoValue) {
     const std::vector<std::string> letters = {"T", "t", "Y", "y", "F", "f", "N", "n", "?", " "};
     for (const WriterKind& kind : kWriterKinds) {
