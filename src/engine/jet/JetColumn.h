@@ -26,6 +26,9 @@ struct JetColumn {
     std::wstring name;
     JetType type = JetType::Text;
     std::size_t size = 0; // Text: characters; Binary: bytes; ignored for the other types
+    // Whether Text and Memo values may be stored in the compressed form. Jet
+    // keeps the texts of its own system tables plain.
+    bool compressible = true;
 };
 
 // Bytes a value takes in the fixed part of a row (0 for Yes/No, which lives

@@ -316,14 +316,21 @@ void JetFile::ReadRows(TableId id, const std::function<void(const std::vector<Je
 
 void JetFile::WriteCatalog() {
     const TableId catalog = 0;
+    const TableId permissions = 1;
     std::vector<CatalogObject> objects = StandardCatalogObjects();
-    for (const auto& table : m_tables) {
-        objects.push_back(TableObject(table->definition.Name(), table->definitionPages.front(),
-                                      table->definition.IsSystemTable()));
+    const auto& systemTables = SystemTables();
+    for (std::size_t i = 0; i < m_tables.size(); ++i) {
+        const std::uint32_t page = m_tables[i]->definitionPages.front();
+        objects.push_back(i < systemTables.size() ? SystemTableObject(systemTables[i], page)
+                                                  : UserTableObject(m_tables[i]->definition.Name(), page));
     }
     for (const CatalogObject& object : objects) {
-        const std::vector<JetCell> row = CatalogRow(object, m_created);
-        StoreRow(catalog, row);
+        StoreRow(catalog, CatalogRow(object, m_created));
+    }
+    for (const CatalogObject& object : objects) {
+        for (const Permission& permission : object.permissions) {
+            StoreRow(permissions, PermissionRow(object.id, permission));
+        }
     }
 }
 
@@ -398,7 +405,7 @@ void JetFile::Close() {
     Flush();
     WriteMapsAndDefinitions();
     WriteGlobalMap();
-    WritePage(0, BuildDatabaseHeader(m_created));
+    WritePage(0, BuildDatabaseHeader());
     try {
         m_file.Commit();
     } catch (const platform::FileException& e) {

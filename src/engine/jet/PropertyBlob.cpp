@@ -29,6 +29,12 @@ JetProperty TextProperty(const std::wstring& name, const std::wstring& value) {
     return {name, JetType::Text, EncodeText(value, false)};
 }
 
+JetProperty LongProperty(const std::wstring& name, std::int32_t value) {
+    std::vector<std::uint8_t> bytes;
+    AppendU32(bytes, static_cast<std::uint32_t>(value));
+    return {name, JetType::Long, std::move(bytes)};
+}
+
 std::vector<std::uint8_t> BuildPropertyBlob(const std::vector<JetProperty>& properties) {
     std::vector<std::uint8_t> out{'M', 'R', '2', 0};
 

@@ -17,6 +17,7 @@ struct JetProperty {
 };
 
 JetProperty TextProperty(const std::wstring& name, const std::wstring& value);
+JetProperty LongProperty(const std::wstring& name, std::int32_t value);
 
 // The property list Jet 4 keeps in an object's LvProp: "MR2\0", a block of
 // property names, then one block with the object's own values.

@@ -91,7 +91,8 @@ EncodedValue EncodeValue(const JetColumn& column, const JetCell& cell) {
         if (column.type == JetType::Text && ToUtf16(text).size() > column.size) {
             Refuse(dao::kFieldTooSmall, column, "text longer than the column");
         }
-        const bool compress = column.type == JetType::Text || text.size() <= kMaxCompressedMemoChars;
+        const bool compress =
+            column.compressible && (column.type == JetType::Text || text.size() <= kMaxCompressedMemoChars);
         EncodedValue out{true, EncodeText(text, compress)};
         if (out.bytes.size() > kMaxLongValue) {
             Refuse(dao::kFieldTooSmall, column, "memo larger than 16 MB");

@@ -20,6 +20,10 @@ constexpr std::uint8_t kTableSystem = 0x53;
 
 constexpr std::uint8_t kFlagFixed = 0x01;
 constexpr std::uint8_t kFlagUpdatable = 0x02;
+// Jet sets these on the columns of its own system tables, the second only on
+// their Binary columns; what they mean is not known.
+constexpr std::uint8_t kFlagSystemColumn = 0x10;
+constexpr std::uint8_t kFlagSystemBinary = 0x20;
 constexpr std::uint16_t kGeneralSortOrder = 1033;
 
 std::size_t StoredLength(const JetColumn& column) {
@@ -28,9 +32,22 @@ std::size_t StoredLength(const JetColumn& column) {
         return 2 * column.size;
     case JetType::Binary:
         return column.size;
+    case JetType::YesNo:
+        return 1; // the value lives in the null mask, but Jet declares one byte
     default:
         return FixedSize(column.type);
     }
+}
+
+std::uint8_t ColumnFlags(const JetColumn& column, bool systemTable) {
+    std::uint8_t flags = IsFixed(column.type) ? (kFlagFixed | kFlagUpdatable) : kFlagUpdatable;
+    if (systemTable) {
+        flags |= kFlagSystemColumn;
+        if (column.type == JetType::Binary) {
+            flags |= kFlagSystemBinary;
+        }
+    }
+    return flags;
 }
 
 } // namespace
@@ -95,12 +112,16 @@ std::vector<std::uint8_t> TableDefinition::Bytes(std::uint32_t rowCount, const T
         PutU32(d + 1, kDefinitionMark);
         PutU16(d + 5, static_cast<std::uint16_t>(i));
         PutU16(d + 7, static_cast<std::uint16_t>(m_layout[i].variableIndex));
-        PutU16(d + 9, static_cast<std::uint16_t>(i));
-        if (IsTextual(column.type)) {
+        // Jet's own tables leave the second column number 0 and name the sort
+        // order on every column.
+        PutU16(d + 9, static_cast<std::uint16_t>(m_system ? 0 : i));
+        if (IsTextual(column.type) || m_system) {
             PutU16(d + 11, kGeneralSortOrder);
+        }
+        if (IsTextual(column.type) && column.compressible) {
             d[16] = 0x01; // Unicode compression allowed
         }
-        d[15] = IsFixed(column.type) ? (kFlagFixed | kFlagUpdatable) : kFlagUpdatable;
+        d[15] = ColumnFlags(column, m_system);
         if (IsFixed(column.type) && column.type != JetType::YesNo) {
             PutU16(d + 21, static_cast<std::uint16_t>(m_layout[i].fixedOffset));
         }
