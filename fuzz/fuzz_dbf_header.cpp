@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     DbfBaseClass reader;
     Check(reader.m_file.Open(path), "the scratch table does not open");
     const int headerLength = reader.ScanForTerminator();
-    if (headerLength != 4090) {
+    if (headerLength != DbfBaseClass::kEndMarkScanLimit) {
         Check(headerLength % 32 == 0 && static_cast<std::size_t>(headerLength) < size &&
                   data[headerLength] == 0x0D,
               "the end mark is not where the scan says");
@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int recordLength = reader.ComputeRecordLength();
     Check(recordLength == -1 || recordLength == reader.m_nRecordLength,
           "record length result and member differ");
-    Check(recordLength <= 999 * 255, "record length larger than the descriptors can hold");
+    Check(recordLength <= 999 * 65535, "record length larger than the descriptors can hold");
     if (recordLength >= 0) {
         reader.m_nRecordLength = recordLength + 1;
     }

@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr int kTerminatorScanLimit = 4090;
-constexpr int kHeaderScanLimit = 4096;
 constexpr unsigned char kEndMark = 0x0D;
 
 bool ProcessRunning() {
@@ -37,19 +35,6 @@ thread_local RecordCopy t_record;
 // Records lie at positions of signed 32 bits: one beyond them is never read,
 // least of all where it would wrap to.
 constexpr std::int64_t kLastPosition = std::numeric_limits<std::int32_t>::max();
-
-// The first end mark at a descriptor boundary (32 + 32k) below limit, or -1.
-int FindBoundaryEndMark(const unsigned char* buffer, int limit, bool pollFlag) {
-    for (int i = 32; i < limit; i += 32) {
-        if (pollFlag && !ProcessRunning()) {
-            break;
-        }
-        if (buffer[i] == kEndMark) {
-            return i;
-        }
-    }
-    return -1;
-}
 
 } // namespace
 
@@ -94,7 +79,7 @@ std::wstring DbfBaseClass::SqlFieldTypeFrom(int field, std::span<const SqlTypeNa
     for (const SqlTypeName& name : names) {
         if (name.letter == d.type) {
             const std::wstring text = name.text;
-            return text == L"Character" ? text + L"(" + std::to_wstring(d.length) + L")" : text;
+            return text == L"Character" ? text + L"(" + std::to_wstring(d.FieldLength()) + L")" : text;
         }
     }
     std::lock_guard lock(m_layoutMutex); // beside concurrent field reads
@@ -118,7 +103,7 @@ bool DbfBaseClass::ReadFieldBytes(int record, int field, int shiftStartRecord, i
         copy.fields = m_fields;
         copy.offsets.assign(1, 0);
         for (const DbfFieldDescriptor& d : copy.fields) {
-            copy.offsets.push_back(copy.offsets.back() + d.length);
+            copy.offsets.push_back(copy.offsets.back() + d.FieldLength());
         }
         copy.readerId = m_readerId;
         copy.layoutVersion = version;
@@ -128,9 +113,15 @@ bool DbfBaseClass::ReadFieldBytes(int record, int field, int shiftStartRecord, i
         return false;
     }
     out.descriptor = copy.fields[static_cast<std::size_t>(field)];
-    const std::size_t length = out.descriptor.length;
+    const auto length = static_cast<std::size_t>(out.descriptor.FieldLength());
+    out.length = length;
     if (length == 0) {
         return false;
+    }
+    unsigned char* target = out.bytes.data();
+    if (length >= out.bytes.size()) {
+        out.longBytes.assign(length + 8, 0);
+        target = out.longBytes.data();
     }
     // In 64 bits, so that nothing wraps on the way.
     std::int64_t recordStart = std::int64_t{record} * m_nRecordLength + m_nHeaderLength + 1;
@@ -157,20 +148,20 @@ bool DbfBaseClass::ReadFieldBytes(int record, int field, int shiftStartRecord, i
             if (length <= 16) {
                 // Most fields are short: two words, whatever follows them
                 // in the record is overwritten below.
-                std::memcpy(out.bytes.data(), from, 16);
+                std::memcpy(target, from, 16);
             } else {
-                std::memcpy(out.bytes.data(), from, length);
+                std::memcpy(target, from, length);
             }
         } else {
-            m_cache.Read(static_cast<std::uint64_t>(position), out.bytes.data(), length);
+            m_cache.Read(static_cast<std::uint64_t>(position), target, length);
         }
     } catch (const std::exception&) {
         return false;
     }
     if (length + 8 <= out.bytes.size()) {
-        std::memset(out.bytes.data() + length, 0, 8);
-    } else {
-        std::memset(out.bytes.data() + length, 0, out.bytes.size() - length);
+        std::memset(target + length, 0, 8);
+    } else if (target == out.bytes.data()) {
+        std::memset(target + length, 0, out.bytes.size() - length);
     }
     return true;
 }
@@ -251,21 +242,29 @@ bool DbfBaseClass::FreeBuffer(void* buffer) {
     return true;
 }
 
-void DbfBaseClass::ReadLeadingBytes(unsigned char (&buffer)[4096]) {
-    std::fill(std::begin(buffer), std::end(buffer), 0);
+int DbfBaseClass::FindDescriptorEndMark(bool pollFlag) {
+    // Zeroed first: a shorter file leaves zeros behind its end.
+    std::vector<unsigned char> buffer(kEndMarkScanLimit, 0);
     m_file.Seek(0);
-    m_file.Read(buffer, sizeof(buffer));
+    m_file.Read(buffer.data(), buffer.size());
+    for (int i = 32; i < kEndMarkScanLimit; i += 32) {
+        if (pollFlag && !ProcessRunning()) {
+            break;
+        }
+        if (buffer[static_cast<std::size_t>(i)] == kEndMark) {
+            return i;
+        }
+    }
+    return -1;
 }
 
 int DbfBaseClass::ScanForTerminator() {
-    unsigned char buffer[4096];
-    ReadLeadingBytes(buffer);
-    const int mark = FindBoundaryEndMark(buffer, kTerminatorScanLimit, false);
+    const int mark = FindDescriptorEndMark(false);
     if (mark >= 0) {
         m_nTerminatorPos = mark;
         m_nHeaderLength = mark;
     } else {
-        m_nHeaderLength = kTerminatorScanLimit;
+        m_nHeaderLength = kEndMarkScanLimit;
     }
     return m_nHeaderLength;
 }
@@ -285,15 +284,13 @@ int DbfBaseClass::ComputeRecordLength() {
     for (int i = 0; i < m_nFieldCount && m_nFieldCount < 1000 &&
                     static_cast<std::size_t>(i) < m_fields.size() && ProcessRunning();
          ++i) {
-        m_nRecordLength += m_fields[static_cast<std::size_t>(i)].length;
+        m_nRecordLength += m_fields[static_cast<std::size_t>(i)].FieldLength();
     }
     return m_nRecordLength;
 }
 
 bool DbfBaseClass::ReadHeader() {
-    unsigned char buffer[4096];
-    ReadLeadingBytes(buffer);
-    const int mark = FindBoundaryEndMark(buffer, kHeaderScanLimit, true);
+    const int mark = FindDescriptorEndMark(true);
     if (mark >= 0) {
         m_nTerminatorPos = mark;
     }

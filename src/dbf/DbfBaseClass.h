@@ -83,7 +83,8 @@ public:
     std::wstring BuildCreateTableSql(std::wstring tableName);
     // The same text with the Access column types of GetAccessFieldType.
     std::wstring BuildMdbCreateTableSql(std::wstring tableName);
-    // The Access column type of a field: B "double", C "text", D "date",
+    // The Access column type of a field: B "double", C "text" ("Memo" when
+    // longer than the 255 characters a Text column holds), D "date",
     // F "Number", G "OleObject", I "double", L "YesNO", M "Memo", N "Number",
     // O "double", P "OleObject", T "date", Y "CURRENCY"; "Memo" for every
     // other letter (the column then takes the field's text; the letter is
@@ -112,9 +113,18 @@ public:
     // field positions are worked out again.
     void ResetFieldLayout();
 
-    // The descriptor block's end mark on a file with an implausible header:
-    // the first 0x0D at a descriptor boundary (32 + 32k) below 4090. Sets the
-    // end mark and returns the header length (the mark's offset, or 4090).
+    // The offset after the last one where the descriptor block's end mark is
+    // looked for: the end mark of a table of 255 fields, 32 + 255 x 32, is
+    // the last in reach.
+    static constexpr int kEndMarkScanLimit = 32 + 255 * 32 + 1;
+    // The offset of the descriptor block's end mark: the first 0x0D at a
+    // descriptor boundary (32 + 32k) below kEndMarkScanLimit; -1 when there
+    // is none. With pollFlag the scan stops (finding nothing) when the
+    // process-running flag is cleared.
+    int FindDescriptorEndMark(bool pollFlag);
+    // The descriptor block's end mark on a file with an implausible header
+    // (FindDescriptorEndMark). Sets the end mark and returns the header
+    // length (the mark's offset, or kEndMarkScanLimit).
     int ScanForTerminator();
     // (end mark - 32) / 32, truncating toward zero.
     int FieldCountFromTerminator() const;
@@ -141,16 +151,17 @@ public:
     platform::NotifyTarget* m_hWndNotify = nullptr;
 
 protected:
-    // Reads the first bytes of m_file (at most 4096) into a zeroed buffer.
-    void ReadLeadingBytes(unsigned char (&buffer)[4096]);
-
     // One field of one record as stored: a copy of its descriptor and its
-    // `length` bytes followed by zeros (bytes beyond the end of the file
-    // read as zeros; bytes[length] up to bytes[length + 7], as far as the
-    // array goes, are 0).
+    // FieldLength() bytes followed by zeros (bytes beyond the end of the file
+    // read as zeros; Data()[length] up to Data()[length + 7], as far as the
+    // array goes, are 0). A field of up to 255 bytes is held in `bytes`, a
+    // longer Character field in `longBytes`.
     struct FieldBytes {
         DbfFieldDescriptor descriptor;
+        std::size_t length = 0;
         std::array<unsigned char, 256> bytes;
+        std::vector<unsigned char> longBytes;
+        const unsigned char* Data() const { return length < bytes.size() ? bytes.data() : longBytes.data(); }
     };
     // Reads a field at record x m_nRecordLength + m_nHeaderLength + the
     // lengths of the fields before it + 1, plus shiftBytes for the records

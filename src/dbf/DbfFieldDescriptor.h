@@ -20,6 +20,12 @@ struct DbfFieldDescriptor {
 
     DbfFieldDescriptor() { std::memset(static_cast<void*>(this), 0, sizeof(*this)); }
 
+    // The bytes the field takes in a record: `length`, and for a Character
+    // field 256 x `decimalCount` more (the high byte of a long length; the
+    // structure reading clears it where the table does not keep long
+    // lengths, see LongCharacterFields.h).
+    int FieldLength() const { return type == 'C' ? length + 256 * decimalCount : length; }
+
     // The name bytes before the first zero byte (at most 11).
     std::string NameBytes() const;
     // The name as text, through the process code page; "" when the first

@@ -12,6 +12,7 @@
 namespace {
 
 constexpr std::size_t kDbfNameBytes = 10;
+constexpr int kAccessTextLength = 255;
 
 bool ProcessRunning() {
     return platform::theAppState().IsProcessRunning() != 0;
@@ -103,7 +104,9 @@ std::wstring DbfBaseClass::GetAccessFieldType(int field) {
     case 'O':
         return L"double";
     case 'C':
-        return L"text";
+        // Longer than an Access Text column can hold: a Memo keeps every character.
+        return m_fields[static_cast<std::size_t>(field)].FieldLength() > kAccessTextLength ? L"Memo"
+                                                                                           : L"text";
     case 'D':
     case 'T':
         return L"date";

@@ -33,7 +33,7 @@ std::vector<TreeLine> StructureTreeLines(SourceTable& table) {
         const DbfFieldDescriptor& d = reader.m_fields[i];
         const std::wstring type = reader.GetSqlFieldType(static_cast<int>(i));
         fields.push_back({3, L"TYPE = " + type, false});
-        fields.push_back({3, L"FIELD LENGTH = " + std::to_wstring(d.length), false});
+        fields.push_back({3, L"FIELD LENGTH = " + std::to_wstring(d.FieldLength()), false});
         fields.push_back({2, DbfBaseClass::CleanJetName(d.NameText()), false});
     }
     lines.insert(lines.end(), fields.rbegin(), fields.rend());

@@ -1,6 +1,7 @@
 #include "SourceTable.h"
 
 #include "FieldTypes.h"
+#include "LongCharacterFields.h"
 #include "VersionNames.h"
 #include "dbFoxBASE.h"
 #include "dbfFoxPro.h"
@@ -14,7 +15,6 @@
 
 namespace {
 
-constexpr int kHeaderScanLimit = 4090;
 constexpr int kBacklinkLength = 263;
 constexpr int kMaxFieldCount = 1000;
 constexpr int kMaxSchemaFieldCount = 256;
@@ -114,18 +114,12 @@ bool SourceTable::ReadTableStructure() {
 
 bool SourceTable::ReadStructureFromHeader() {
     DbfBaseClass& reader = *m_pReader;
-    unsigned char buffer[4096] = {};
-    reader.m_file.Seek(0);
-    reader.m_file.Read(buffer, sizeof(buffer));
     // The end mark only at a descriptor boundary: a 0x0D inside a descriptor
     // (a length of 13) or in the header (a last-update day of 13) is data.
-    bool found = false;
-    for (int i = 32; i < kHeaderScanLimit && ProcessRunning(); i += 32) {
-        if (buffer[i] == 0x0D) {
-            reader.m_nTerminatorPos = i;
-            found = true;
-            break;
-        }
+    const int mark = reader.FindDescriptorEndMark(true);
+    const bool found = mark >= 0;
+    if (found) {
+        reader.m_nTerminatorPos = mark;
     }
     if (m_header.recordCount < 1 || m_header.headerLength < 33 || m_header.recordLength < 1) {
         return false;
@@ -150,7 +144,7 @@ void SourceTable::GuessTableStructure() {
     DbfBaseClass& reader = *m_pReader;
     reader.m_nFieldCount = 0;
     const int endMark = reader.ScanForTerminator();
-    if (endMark < kHeaderScanLimit) {
+    if (endMark < DbfBaseClass::kEndMarkScanLimit) {
         // Records start right after the end mark (and the backlink area of a
         // Visual FoxPro table), not at the mark itself. A stored header length
         // that agrees with the end mark (records after it, after a backlink
@@ -167,10 +161,10 @@ void SourceTable::GuessTableStructure() {
 }
 
 bool SourceTable::ReadFieldDescriptors() {
-    return ReadFieldDescriptors(*m_pReader);
+    return ReadFieldDescriptors(*m_pReader, m_header.recordLength);
 }
 
-bool SourceTable::ReadFieldDescriptors(DbfBaseClass& reader) {
+bool SourceTable::ReadFieldDescriptors(DbfBaseClass& reader, std::int64_t headerRecordLength) {
     reader.m_fields.clear();
     reader.ResetFieldLayout();
     reader.m_file.Seek(32);
@@ -194,6 +188,7 @@ bool SourceTable::ReadFieldDescriptors(DbfBaseClass& reader) {
         }
         reader.m_fields.push_back(d);
     }
+    DecideCharacterFieldLengths(reader.m_fields, headerRecordLength);
     reader.ResetFieldLayout();
     if (reader.m_fields.empty()) {
         return false; // no descriptor at all: the schema table is the way on
@@ -207,7 +202,7 @@ bool SourceTable::LoadSchemaFromFile(const std::wstring& schemaPath) {
         return false;
     }
     schema.ReadHeader();
-    const bool read = ReadFieldDescriptors(schema);
+    const bool read = ReadFieldDescriptors(schema, schema.m_header.recordLength);
 
     DbfBaseClass& reader = *m_pReader;
     reader.m_nRecordLength = schema.m_nRecordLength;

@@ -55,10 +55,13 @@ public:
     bool ReadStructureFromHeader();
     // Damaged-header path: header length and field count from the end mark.
     void GuessTableStructure();
-    // Reads m_nFieldCount descriptors from offset 32 into the reader.
+    // Reads m_nFieldCount descriptors from offset 32 into the reader, and
+    // decides the lengths of its Character fields by the record length the
+    // header states (DecideCharacterFieldLengths).
     bool ReadFieldDescriptors();
-    // The same on any reader (the schema table's temporary reader).
-    static bool ReadFieldDescriptors(DbfBaseClass& reader);
+    // The same on any reader (the schema table's temporary reader), whose
+    // header states headerRecordLength.
+    static bool ReadFieldDescriptors(DbfBaseClass& reader, std::int64_t headerRecordLength);
 
     // The path given to the last CreateReader.
     const std::wstring& GetSourcePath() const { return m_strSourcePath; }

@@ -18,8 +18,8 @@ std::wstring dbFoxBASE::GetFieldText(int record, int field, int shiftStartRecord
     if (!ReadFieldBytes(record, field, shiftStartRecord, shiftBytes, f)) {
         return L"";
     }
-    const unsigned char* bytes = f.bytes.data();
-    const std::size_t length = f.descriptor.length;
+    const unsigned char* bytes = f.Data();
+    const std::size_t length = f.length;
     switch (f.descriptor.type) {
     case 'M':
         return ReadDbtMemoText(ParseDecimalNumber(bytes, length));

@@ -237,8 +237,8 @@ void dbfFoxPro::GetFieldText(int record, int field, int shiftStartRecord, int sh
     if (!ReadFieldBytes(record, field, shiftStartRecord, shiftBytes, f)) {
         return;
     }
-    const unsigned char* bytes = f.bytes.data();
-    const std::size_t length = f.descriptor.length;
+    const unsigned char* bytes = f.Data();
+    const std::size_t length = f.length;
     switch (f.descriptor.type) {
     case 'D':
         TrimmedEightBitText(bytes, length, text);

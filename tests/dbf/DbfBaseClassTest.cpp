@@ -123,19 +123,23 @@ TEST_F(DbfBaseClassFile, EndMarkIsFoundOnlyAtADescriptorBoundary) {
 
     std::string noMark = ThreeFields().Bytes();
     noMark[128] = 0x0A;
-    cases.push_back({"no end mark at all", noMark, 4090, 0, -1});
+    cases.push_back({"no end mark at all", noMark, DbfBaseClass::kEndMarkScanLimit, 0, -1});
 
     std::string nonZeroBefore = ThreeFields().Bytes();
     nonZeroBefore[127] = 'x';
     cases.push_back({"whatever byte stands before the mark", nonZeroBefore, 128, 128, 3});
 
-    std::string late(5000, '\0');
-    late[4064] = 0x0D; // the last boundary below 4090
-    cases.push_back({"the last boundary in reach", late, 4064, 4064, 126});
+    std::string wide(9000, '\0');
+    wide[32 + 145 * 32] = 0x0D; // beyond the first 4096 bytes
+    cases.push_back({"145 fields", wide, 4672, 4672, 145});
 
-    std::string tooLate(5000, '\0');
-    tooLate[4096] = 0x0D;
-    cases.push_back({"beyond the scan", tooLate, 4090, 0, -1});
+    std::string late(9000, '\0');
+    late[32 + 255 * 32] = 0x0D;
+    cases.push_back({"the end mark of 255 fields, the last in reach", late, 8192, 8192, 255});
+
+    std::string tooLate(9000, '\0');
+    tooLate[32 + 256 * 32] = 0x0D;
+    cases.push_back({"beyond the scan", tooLate, DbfBaseClass::kEndMarkScanLimit, 0, -1});
 
     for (const Case& c : cases) {
         DbfBaseClass& reader = Open(c.bytes);

@@ -255,3 +255,38 @@ TEST_F(OpenViews, DamagedVariantsOfRealTables) {
     std::string cutHeader = healthyBytes.substr(0, 100);
     EXPECT_EQ(Open(m_dir.Write("t.dbf", cutHeader)).message, kNoStructureMessage);
 }
+
+TEST_F(OpenViews, AWideRealTableOpensWithADamagedHeaderAndServesAsSchema) {
+    // 145 fields: the end mark stands at 4672, beyond the first 4096 bytes.
+    const auto source = testsupport::FixturesDir() / "dbf" / "infused-dbf";
+    std::filesystem::copy_file(source / "dbase_30.dbf", m_dir.Path() / "healthy.dbf");
+    std::filesystem::copy_file(source / "dbase_30.fpt", m_dir.Path() / "healthy.fpt");
+    std::filesystem::copy_file(source / "dbase_30.fpt", m_dir.Path() / "t.fpt");
+    const std::string healthyBytes = testsupport::ReadWholeFile(m_dir.Path() / "healthy.dbf");
+    ASSERT_TRUE(Open(m_dir.File("healthy.dbf")).opened);
+    ASSERT_EQ(m_table->m_pReader->m_nFieldCount, 145);
+    const Rows healthy = m_rows;
+    ASSERT_EQ(healthy.size(), 34u);
+    m_table.reset();
+
+    struct Damage {
+        const char* what;
+        std::function<void(std::string&)> apply;
+        bool withSchema;
+    };
+    const Damage damages[] = {
+        {"record count 0", [](std::string& b) { PutLe32(b, 4, 0); }, false},
+        {"record length 0", [](std::string& b) { PutLe16(b, 10, 0); }, false},
+        {"destroyed descriptors, the healthy table as schema",
+         [](std::string& b) { std::fill(b.begin() + 4, b.begin() + 4672 + 1, '\0'); }, true},
+    };
+    for (const Damage& d : damages) {
+        std::string bytes = healthyBytes;
+        d.apply(bytes);
+        const OpenOutcome outcome =
+            Open(m_dir.Write("t.dbf", bytes), d.withSchema ? m_dir.File("healthy.dbf") : L"");
+        ASSERT_TRUE(outcome.opened) << d.what << ": " << testing::PrintToString(outcome.message);
+        EXPECT_EQ(m_rows, healthy) << d.what;
+        m_table.reset();
+    }
+}

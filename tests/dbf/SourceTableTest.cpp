@@ -112,7 +112,8 @@ TEST_F(SourceTables, StructureFromHeaderOrEndMark) {
 
     std::string damagedNoMark = noCount.Bytes();
     damagedNoMark[EndMark(3)] = 0x0A;
-    cases.push_back({"damaged header and no end mark", damagedNoMark, false, -1, 4090, 0, 0});
+    cases.push_back(
+        {"damaged header and no end mark", damagedNoMark, false, -1, DbfBaseClass::kEndMarkScanLimit, 0, 0});
 
     DbfBuilder noFields;
     noFields.AddRecord({});
@@ -150,6 +151,51 @@ TEST_F(SourceTables, DescriptorsOfUnknownTypeKeepTheirPlace) {
     EXPECT_EQ(reader.m_fields[1].type, 'W');
     EXPECT_EQ(reader.m_nRecordLength, 22);
     EXPECT_EQ(reader.GetFieldText(0, 2), L"Oslo ");
+}
+
+TEST_F(SourceTables, CharacterFieldsTakeTheDecimalsByteAsHighByteWhereTheRecordLengthSaysSo) {
+    const std::string longText = std::string(290, 'x') + "END";
+    DbfBuilder clipper; // NOTE is 300 bytes: 44 in its length byte, 1 in its decimals byte
+    clipper.AddField("NOTE", 'C', 300).AddField("CITY", 'C', 5).AddRecord({longText, "Oslo"});
+    DbfBuilder spreadsheet; // decimals in a Character field that mean nothing
+    spreadsheet.AddField("CODE", 'C', 8, 2).AddField("CITY", 'C', 5).AddRecord({"A1", "Oslo"});
+    DbfBuilder neither = clipper; // a record length that fits neither reading
+    neither.recordLengthOverride = 100;
+    DbfBuilder damaged = clipper; // no record length: the damaged-header path
+    damaged.recordLengthOverride = 0;
+    struct Case {
+        const char* what;
+        DbfBuilder table;
+        int noteLength;
+        std::wstring city;
+    };
+    for (const auto& [what, table, noteLength, city] :
+         {Case{"long lengths", clipper, 300, L"Oslo "},
+          Case{"spreadsheet decimals", spreadsheet, 8, L"Oslo "},
+          Case{"record length fits neither", neither, 44, L"xxxxx"},
+          Case{"damaged header", damaged, 44, L"xxxxx"}}) {
+        SourceTable& source = Open(table.Bytes());
+        ASSERT_TRUE(source.ReadTableStructure()) << what;
+        DbfBaseClass& reader = *source.m_pReader;
+        EXPECT_EQ(reader.m_fields[0].FieldLength(), noteLength) << what;
+        EXPECT_EQ(reader.GetSqlFieldType(0), L"Character(" + std::to_wstring(noteLength) + L")") << what;
+        EXPECT_EQ(reader.GetFieldText(0, 1), city) << what;
+    }
+
+    SourceTable& source = Open(clipper.Bytes());
+    ASSERT_TRUE(source.ReadTableStructure());
+    EXPECT_EQ(source.m_pReader->GetFieldText(0, 0),
+              std::wstring(longText.begin(), longText.end()) + L"       ");
+
+    // A schema table's own header decides its lengths.
+    const std::wstring schema = m_dir.Write("schema.dbf", clipper.Bytes());
+    std::string destroyed = clipper.Bytes();
+    std::fill(destroyed.begin() + 4, destroyed.begin() + 97, '\0');
+    SourceTable& repaired = Open(destroyed, "destroyed.dbf");
+    ASSERT_FALSE(repaired.ReadTableStructure());
+    ASSERT_TRUE(repaired.LoadSchemaFromFile(schema));
+    EXPECT_EQ(repaired.m_pReader->m_fields[0].FieldLength(), 300);
+    EXPECT_EQ(repaired.m_pReader->GetFieldText(0, 1), L"Oslo ");
 }
 
 TEST_F(SourceTables, DescriptorReadingFailures) {

@@ -27,10 +27,14 @@ and every cell with the expected values after the program's display rules:
 Rows: Open lists the header's record count, no more than the whole records in
 the file, deleted ones included. dbfread skips records whose flag byte is
 neither a blank nor '*' and stops at a flag byte 0x1A; those rows are not
-compared. Tables whose expected view is marked as not ground truth, tables
-dbfread cannot read, and C fields longer than 255 bytes (the decimals byte
-used as the length's high byte, which the reader does not apply) are checked
-only for a clean run.
+compared. Tables whose expected view is marked as not ground truth and tables
+dbfread cannot read are checked only for a clean run.
+
+A C field's length is its length byte + 256 x its decimals byte when the
+header's record length is 1 + the sum of the lengths read that way (Clipper,
+Harbour and FoxPro store long Character fields so); otherwise the length byte
+alone (dbfread always adds the decimals byte: its view of such a table is not
+compared).
 
 usage: fixture_crosscheck.py DBFDUMP FIXTURES_DIR
 """
@@ -122,6 +126,15 @@ def tree_fields(tree):
             fields[-1][2] = text[len("TYPE = "):]
     fields.reverse()
     return fields
+
+
+def field_lengths(fields, record_length):
+    """Each field's length in the record: dbfread's lengths (a C field's with
+    the decimals byte as high byte) when they add up to the header's record
+    length, else the length bytes alone."""
+    if 1 + sum(f["length"] for f in fields) == record_length:
+        return [f["length"] for f in fields]
+    return [f["length"] % 256 if f["type"] == "C" else f["length"] for f in fields]
 
 
 def clean_jet_name(name):
@@ -273,20 +286,20 @@ def check_table(dbfdump, json_path):
     ours = tree_fields(tree)
     if len(ours) != len(fields):
         return [f"{len(ours)} fields shown, {len(fields)} expected"]
+    lengths = field_lengths(fields, header["recordlen"])
     types = []
-    for i, (field, shown) in enumerate(zip(fields, ours)):
+    for i, (field, shown, length) in enumerate(zip(fields, ours, lengths)):
         letter = field["type"]
         name = clean_jet_name(field["name"]) if letter in ACCEPTED else f"FIELD_{i}"
-        if shown[0] != name or shown[1] != field["length"] % 256:
-            problems.append(f"field {i}: shown {shown[:2]}, expected {[name, field['length'] % 256]}")
+        if shown[0] != name or shown[1] != length:
+            problems.append(f"field {i}: shown {shown[:2]}, expected {[name, length]}")
         known = FOXPRO_TYPES if foxpro else DBASE_TYPES
         types.append(letter if letter in ACCEPTED and letter in known else None)
     if any(f"Number Of Records   {header['numrecords']}" == line.strip() for line in tree) is False:
         problems.append("record count line differs from the header")
 
     notes = " ".join(expected.get("notes", []))
-    long_char = any(f["type"] == "C" and f["length"] > 255 for f in fields)
-    if "view differs" in notes or long_char:
+    if "view differs" in notes:
         return problems  # not ground truth for record values
 
     # The memo file the reader looks for: the table's name with .FPT or .DBT
@@ -299,8 +312,8 @@ def check_table(dbfdump, json_path):
     if len(rows) != min(header["numrecords"], whole):
         problems.append(f"{len(rows)} rows listed, expected {min(header['numrecords'], whole)}")
     offsets = [1]
-    for field in fields:
-        offsets.append(offsets[-1] + field["length"] % 256)
+    for length in lengths:
+        offsets.append(offsets[-1] + length)
 
     records = iter(expected["records"])
     for k in range(len(rows)):

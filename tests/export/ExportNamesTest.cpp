@@ -44,8 +44,9 @@ protected:
 };
 
 TEST_F(ExportNames, CreateTableTextsOfBothReadersAndOfAccess) {
-    const std::vector<Field> orders = {{"ID", 'N', 10, 2}, {"NAME", 'C', 20}, {"A.B!C", 'L', 1},
-                                       {"WHEN", 'D', 8},   {"F", 'F', 12, 3}, {"ODD", 'X', 4}};
+    const std::vector<Field> orders = {{"ID", 'N', 10, 2},  {"NAME", 'C', 20}, {"A.B!C", 'L', 1},
+                                       {"WHEN", 'D', 8},    {"F", 'F', 12, 3}, {"ODD", 'X', 4},
+                                       {"NOTE", 'C', 44, 1}}; // a long Character field, 300 bytes
     struct Case {
         const char* name;
         bool foxPro;
@@ -56,12 +57,13 @@ TEST_F(ExportNames, CreateTableTextsOfBothReadersAndOfAccess) {
     const std::vector<Case> cases = {
         {"dBASE types, Numeric sized", false, false, L"ORDERS",
          L"Create TABLE  [ORDERS]([ID] Numeric(10,2),[NAME] Character(20),[ABC] Logical,[WHEN] Date,"
-         L"[F] Numeric(12,3),[ODD] Memo)"},
+         L"[F] Numeric(12,3),[ODD] Memo,[NOTE] Character(300))"},
         {"Visual FoxPro types", true, false, L"my table",
          L"Create TABLE  [my table]([ID] Numeric(10,2),[NAME] Character(20),[ABC] Logical,[WHEN] date,"
-         L"[F] Numeric(12,3),[ODD] Memo)"},
+         L"[F] Numeric(12,3),[ODD] Memo,[NOTE] Character(300))"},
         {"Access types, table name not cleaned", false, true, L"a.b]",
-         L"Create TABLE  [a.b]]([ID] Number,[NAME] text,[ABC] YesNO,[WHEN] date,[F] Number,[ODD] Memo)"},
+         L"Create TABLE  [a.b]]([ID] Number,[NAME] text,[ABC] YesNO,[WHEN] date,[F] Number,[ODD] Memo,"
+         L"[NOTE] Memo)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -5,7 +5,7 @@
 
 namespace testsupport {
 
-DbfBuilder& DbfBuilder::AddField(std::string name, char type, std::uint8_t length, std::uint8_t decimals) {
+DbfBuilder& DbfBuilder::AddField(std::string name, char type, std::uint16_t length, std::uint8_t decimals) {
     m_fields.push_back({std::move(name), type, length, decimals});
     return *this;
 }
@@ -75,8 +75,8 @@ std::string DbfBuilder::Bytes() const {
         std::memcpy(descriptor.data(), f.name.data(), std::min<std::size_t>(f.name.size(), 11));
         descriptor[11] = f.type;
         PutLe32(descriptor, 12, displacement);
-        descriptor[16] = static_cast<char>(f.length);
-        descriptor[17] = static_cast<char>(f.decimals);
+        descriptor[16] = static_cast<char>(f.length & 0xFF);
+        descriptor[17] = static_cast<char>(f.length > 255 ? f.length >> 8 : f.decimals);
         bytes += descriptor;
         displacement += f.length;
     }

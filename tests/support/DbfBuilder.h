@@ -14,13 +14,15 @@ public:
     struct Field {
         std::string name;
         char type;
-        std::uint8_t length;
+        std::uint16_t length;
         std::uint8_t decimals = 0;
     };
 
     explicit DbfBuilder(std::uint8_t version = 0x03) : m_version(version) {}
 
-    DbfBuilder& AddField(std::string name, char type, std::uint8_t length, std::uint8_t decimals = 0);
+    // A Character field longer than 255 bytes is stored the Clipper way: the
+    // length's low byte as its length, its high byte as its decimals.
+    DbfBuilder& AddField(std::string name, char type, std::uint16_t length, std::uint8_t decimals = 0);
     // One record: the field bytes in order (each padded with blanks or cut to
     // its field's length); the deletion flag is a blank.
     DbfBuilder& AddRecord(const std::vector<std::string>& values, char deletionFlag = ' ');
