@@ -18,6 +18,7 @@ test_packages=(
     xvfb xauth x11-utils imagemagick libxtst-dev
     python3 python3-dbfread
     mdbtools
+    default-jdk-headless libcommons-lang3-java libcommons-logging-java
     clang libclang-rt-14-dev
     clang-format
 )

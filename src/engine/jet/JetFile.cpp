@@ -2,6 +2,9 @@
 
 #include "DataPage.h"
 #include "DatabaseHeader.h"
+#include "GeneralSortKey.h"
+#include "IndexKey.h"
+#include "IndexPages.h"
 #include "JetDateTime.h"
 #include "JetNames.h"
 #include "JetText.h"
@@ -45,7 +48,8 @@ std::string Narrow(const std::wstring& text) {
 } // namespace
 
 struct JetFile::Table {
-    Table(TableDefinition def, PageStore& store) : definition(std::move(def)) {
+    Table(TableDefinition def, PageStore& store)
+        : definition(std::move(def)), indexEntries(definition.Indexes().size()) {
         longValues.reserve(definition.LongValueColumns().size());
         for (std::size_t k = 0; k < definition.LongValueColumns().size(); ++k) {
             longValues.emplace_back(store);
@@ -59,6 +63,8 @@ struct JetFile::Table {
     std::uint32_t currentNumber = 0;
     std::vector<LongValueWriter> longValues; // one per Memo/OLE column, in column order
     std::uint32_t rowCount = 0;
+    std::vector<std::vector<IndexEntry>> indexEntries; // one list per index, until Close
+    std::vector<IndexPages> indexPages;                // written by Close
 };
 
 JetFile::JetFile(const std::wstring& path) {
@@ -70,7 +76,7 @@ JetFile::JetFile(const std::wstring& path) {
     m_created = JetNow();
     m_pageCount = kFirstFreePage;
     for (const SystemTableSpec& spec : SystemTables()) {
-        AddTableUnchecked(spec.name, spec.columns, true);
+        AddTableUnchecked(spec.name, spec.columns, true, spec.indexes);
     }
 }
 
@@ -130,8 +136,9 @@ void JetFile::ReadPage(std::uint32_t number, Page& page) const {
 }
 
 JetFile::TableId JetFile::AddTableUnchecked(const std::wstring& name, std::vector<JetColumn> columns,
-                                            bool systemTable) {
-    auto table = std::make_unique<Table>(TableDefinition(name, std::move(columns), systemTable), *this);
+                                            bool systemTable, std::vector<IndexDefinition> indexes) {
+    auto table = std::make_unique<Table>(
+        TableDefinition(name, std::move(columns), systemTable, std::move(indexes)), *this);
     const std::size_t pages = table->definition.PageCount();
     for (std::size_t p = 0; p < pages; ++p) {
         // The catalog's definition starts on page 2, where every reader looks for it.
@@ -147,8 +154,12 @@ JetFile::TableId JetFile::AddTable(const std::wstring& name, std::vector<JetColu
     if (!IsValidJetName(name)) {
         RefuseDefinition("invalid table name \"" + Narrow(name) + "\"");
     }
-    if (FindTable(name)) {
-        throw DaoError(dao::kTableExists, "table \"" + Narrow(name) + "\" already exists");
+    // The catalog's index of names takes no two that key alike.
+    const std::vector<std::uint8_t> key = GeneralSortKey(name);
+    for (const auto& table : m_tables) {
+        if (SameJetName(table->definition.Name(), name) || GeneralSortKey(table->definition.Name()) == key) {
+            throw DaoError(dao::kTableExists, "table \"" + Narrow(name) + "\" already exists");
+        }
     }
     if (columns.empty() || columns.size() > kMaxColumns) {
         RefuseDefinition("a table needs 1 to 255 columns, not " + std::to_string(columns.size()));
@@ -255,8 +266,14 @@ void JetFile::StoreRow(TableId id, std::span<const JetCell> cells) {
         table.current.emplace(table.definitionPages.front());
         table.dataPages.push_back(table.currentNumber);
     }
-    table.current->Add(row);
+    const std::uint32_t pointer = RowPointer(table.currentNumber, table.current->Add(row));
     ++table.rowCount;
+    const auto& indexes = def.Indexes();
+    for (std::size_t k = 0; k < indexes.size(); ++k) {
+        if (HasIndexEntry(indexes[k], cells)) {
+            table.indexEntries[k].push_back({IndexKey(indexes[k], columns, cells), pointer});
+        }
+    }
 }
 
 void JetFile::Flush() {
@@ -334,6 +351,16 @@ void JetFile::WriteCatalog() {
     }
 }
 
+void JetFile::WriteIndexes() {
+    for (const auto& table : m_tables) {
+        for (std::vector<IndexEntry>& entries : table->indexEntries) {
+            table->indexPages.push_back(
+                WriteIndexPages(std::move(entries), table->definitionPages.front(), *this));
+        }
+        table->indexEntries.clear();
+    }
+}
+
 void JetFile::WriteMapsAndDefinitions() {
     std::uint32_t mapNumber = kFirstMapPage;
     DataPage mapPage(kMapOwner);
@@ -363,8 +390,12 @@ void JetFile::WriteMapsAndDefinitions() {
             const std::uint32_t owned = addMap(writer.Pages());
             maps.longValue.emplace_back(owned, addMap(pageWithRoom(writer.CurrentPage())));
         }
+        std::vector<IndexPlacement> indexes;
+        for (const IndexPages& index : table->indexPages) {
+            indexes.push_back({addMap(index.pages), index.root, index.distinctKeys});
+        }
         const std::vector<Page> pages =
-            table->definition.Build(table->rowCount, maps, table->definitionPages);
+            table->definition.Build(table->rowCount, maps, indexes, table->definitionPages);
         for (std::size_t p = 0; p < pages.size(); ++p) {
             WritePage(table->definitionPages[p], pages[p]);
         }
@@ -403,6 +434,7 @@ void JetFile::Close() {
     m_closed = true; // also after a failure: the catalog rows must not be added twice
     WriteCatalog();
     Flush();
+    WriteIndexes();
     WriteMapsAndDefinitions();
     WriteGlobalMap();
     WritePage(0, BuildDatabaseHeader());

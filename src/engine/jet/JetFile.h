@@ -19,7 +19,8 @@ namespace engine::jet {
 
 // A new Jet 4 database file, written as rows arrive. Each table keeps one
 // data page in memory and each Memo/OLE column one long-value page; every
-// other page goes to disk as soon as it is full. Close writes the catalog,
+// other page goes to disk as soon as it is full. Close writes the catalog
+// (every object with its owner and permissions), the system tables' indexes,
 // the usage maps, the table definitions and the header, then renames the
 // file from its temporary name to its own. A file dropped without Close is
 // removed.
@@ -39,8 +40,9 @@ public:
     JetFile(const JetFile&) = delete;
     JetFile& operator=(const JetFile&) = delete;
 
-    // A user table. Its name must be a valid Jet name not used by another
-    // table; it needs 1 to 255 columns of valid, distinct names, Text
+    // A user table. Its name must be a valid Jet name that no other table
+    // has, nor one that sorts as the same in Jet's order (which ignores, for
+    // one, U+200D); it needs 1 to 255 columns of valid, distinct names, Text
     // columns 1 to 255 characters long and Binary columns 1 to 255 bytes.
     TableId AddTable(const std::wstring& name, std::vector<JetColumn> columns);
     // Any table, the system tables included, by Jet's name comparison.
@@ -68,10 +70,12 @@ public:
 private:
     struct Table;
 
-    TableId AddTableUnchecked(const std::wstring& name, std::vector<JetColumn> columns, bool systemTable);
+    TableId AddTableUnchecked(const std::wstring& name, std::vector<JetColumn> columns, bool systemTable,
+                              std::vector<IndexDefinition> indexes = {});
     void StoreRow(TableId table, std::span<const JetCell> cells);
     void Flush();
     void WriteCatalog();
+    void WriteIndexes();
     void WriteMapsAndDefinitions();
     void WriteGlobalMap();
     void EnsureOpen() const;

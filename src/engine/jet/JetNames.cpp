@@ -2,6 +2,7 @@
 
 #include "JetFormat.h"
 #include "JetText.h"
+#include "LittleEndian.h"
 
 #include <locale.h>
 #include <wctype.h>
@@ -47,6 +48,14 @@ bool SameJetName(std::wstring_view a, std::wstring_view b) {
         }
     }
     return true;
+}
+
+void AppendStoredName(std::vector<std::uint8_t>& out, std::wstring_view name) {
+    const std::u16string units = ToUtf16(name);
+    AppendU16(out, static_cast<std::uint16_t>(2 * units.size()));
+    for (char16_t unit : units) {
+        AppendU16(out, unit);
+    }
 }
 
 } // namespace engine::jet

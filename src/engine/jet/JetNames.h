@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
+#include <vector>
 
 namespace engine::jet {
 
@@ -9,5 +11,9 @@ namespace engine::jet {
 bool IsValidJetName(std::wstring_view name);
 // Jet compares names without regard to letter case.
 bool SameJetName(std::wstring_view a, std::wstring_view b);
+
+// A name as table definitions and property lists store it: its length in
+// bytes (16 bits), then its UTF-16 units.
+void AppendStoredName(std::vector<std::uint8_t>& out, std::wstring_view name);
 
 } // namespace engine::jet

@@ -1,5 +1,6 @@
 #include "PropertyBlob.h"
 
+#include "JetNames.h"
 #include "JetText.h"
 #include "LittleEndian.h"
 
@@ -9,14 +10,6 @@ namespace {
 
 constexpr std::uint16_t kNameBlock = 0x0080;
 constexpr std::uint16_t kObjectValues = 0x0000;
-
-void AppendName(std::vector<std::uint8_t>& out, const std::wstring& name) {
-    const std::u16string units = ToUtf16(name);
-    AppendU16(out, static_cast<std::uint16_t>(2 * units.size()));
-    for (char16_t unit : units) {
-        AppendU16(out, unit);
-    }
-}
 
 // Writes a block's length (including the 4 bytes of the length) at `start`.
 void CloseBlock(std::vector<std::uint8_t>& out, std::size_t start) {
@@ -42,7 +35,7 @@ std::vector<std::uint8_t> BuildPropertyBlob(const std::vector<JetProperty>& prop
     AppendU32(out, 0);
     AppendU16(out, kNameBlock);
     for (const JetProperty& property : properties) {
-        AppendName(out, property.name);
+        AppendStoredName(out, property.name);
     }
     CloseBlock(out, start);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "IndexDefinition.h"
 #include "JetCell.h"
 #include "JetColumn.h"
 
@@ -20,12 +21,13 @@ struct Permission {
     bool inheritable = false;
 };
 
-// The system tables every database holds. MSysObjects, the catalog, comes
-// first: its definition is always on page 2. MSysACEs, the permissions of
-// every object, comes second.
+// The system tables every database holds, with their indexes. MSysObjects,
+// the catalog, comes first: its definition is always on page 2. MSysACEs,
+// the permissions of every object, comes second.
 struct SystemTableSpec {
     std::wstring name;
     std::vector<JetColumn> columns;
+    std::vector<IndexDefinition> indexes;
     std::vector<Permission> permissions;
 };
 const std::vector<SystemTableSpec>& SystemTables();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "IndexDefinition.h"
 #include "JetColumn.h"
 #include "JetFormat.h"
 
@@ -29,11 +30,20 @@ struct TableMaps {
     std::vector<std::pair<std::uint32_t, std::uint32_t>> longValue;
 };
 
-// A table's definition and the pages that store it. The columns are taken as
-// given (names and sizes are checked by the caller).
+// Where an index's pages are: the pointer to the usage map of its pages, its
+// root page, and the number of distinct keys it holds.
+struct IndexPlacement {
+    std::uint32_t usageMap = 0;
+    std::uint32_t root = 0;
+    std::uint32_t distinctKeys = 0;
+};
+
+// A table's definition and the pages that store it. The columns and indexes
+// are taken as given (names and sizes are checked by the caller).
 class TableDefinition {
 public:
-    TableDefinition(std::wstring name, std::vector<JetColumn> columns, bool systemTable);
+    TableDefinition(std::wstring name, std::vector<JetColumn> columns, bool systemTable,
+                    std::vector<IndexDefinition> indexes = {});
 
     const std::wstring& Name() const { return m_name; }
     bool IsSystemTable() const { return m_system; }
@@ -43,6 +53,7 @@ public:
     std::size_t FixedAreaSize() const { return m_fixedAreaSize; }
     // Column numbers of the Memo and OLE Object columns, ascending.
     const std::vector<std::size_t>& LongValueColumns() const { return m_longValueColumns; }
+    const std::vector<IndexDefinition>& Indexes() const { return m_indexes; }
 
     // Bytes of the definition and the number of pages it takes: the first
     // page carries 4096 of them, each further page 4088 after its own header.
@@ -50,12 +61,15 @@ public:
     std::size_t PageCount() const;
 
     // The definition pages; `pages` holds their page numbers, in order, for
-    // the links between them.
+    // the links between them. `indexes` places each index, in their order.
     std::vector<Page> Build(std::uint32_t rowCount, const TableMaps& maps,
+                            std::span<const IndexPlacement> indexes,
                             std::span<const std::uint32_t> pages) const;
 
 private:
-    std::vector<std::uint8_t> Bytes(std::uint32_t rowCount, const TableMaps& maps) const;
+    std::vector<std::uint8_t> Bytes(std::uint32_t rowCount, const TableMaps& maps,
+                                    std::span<const IndexPlacement> indexes) const;
+    void AppendIndexes(std::vector<std::uint8_t>& out, std::span<const IndexPlacement> indexes) const;
 
     std::wstring m_name;
     std::vector<JetColumn> m_columns;
@@ -64,6 +78,7 @@ private:
     std::size_t m_variableCount = 0;
     std::size_t m_fixedAreaSize = 0;
     std::vector<std::size_t> m_longValueColumns;
+    std::vector<IndexDefinition> m_indexes;
 };
 
 } // namespace engine::jet
