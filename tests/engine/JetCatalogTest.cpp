@@ -73,7 +73,7 @@ Listing RunJetCheck(const std::vector<std::string>& arguments) {
     std::vector<std::string> argv = {TARNWELL_JET_CHECK};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     const testsupport::ProcessResult run = testsupport::RunProcess(argv);
-    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(run.exitCode, 0) << TARNWELL_JET_CHECK << ": " << run.out << run.err;
     Listing listing;
     listing.text = run.out;
     std::istringstream in(run.out);
