@@ -326,3 +326,24 @@ int DbfBaseClass::RecordCountByLength() {
     // More records than an int can count cannot be listed: stop at the largest.
     return static_cast<int>(std::min<std::uint64_t>(count, std::numeric_limits<std::int32_t>::max()));
 }
+
+int DbfBaseClass::RecordCountWithShift() {
+    const int unshifted = RecordCountByLength();
+    // Only a shift back brings records further inside the file, and only
+    // when it starts no later than the first record the file does not hold
+    // whole: the records are counted one after the other.
+    if (m_nShiftBytes >= 0 || m_nShiftStartRecord < 0 || m_nShiftStartRecord > unshifted ||
+        m_nRecordLength <= 0) {
+        return unshifted;
+    }
+    // Those records end as far before their places as the shift reads them.
+    const std::uint64_t length =
+        m_file.GetLength() + static_cast<std::uint64_t>(-std::int64_t{m_nShiftBytes});
+    const std::uint64_t header = static_cast<std::uint64_t>(std::max<std::int32_t>(m_nHeaderLength, 0));
+    if (length <= header) {
+        return unshifted;
+    }
+    const std::uint64_t count = (length - header) / static_cast<std::uint64_t>(m_nRecordLength);
+    return static_cast<int>(std::clamp<std::uint64_t>(count, static_cast<std::uint64_t>(unshifted),
+                                                      std::numeric_limits<std::int32_t>::max()));
+}

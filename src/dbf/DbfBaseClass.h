@@ -136,6 +136,11 @@ public:
     // Whole records after the header: (file length - header length) / record
     // length, remainder into m_nLengthRemainder.
     int RecordCountByLength();
+    // The whole records after the header as the shift in effect
+    // (m_nShiftStartRecord, m_nShiftBytes) places them: RecordCountByLength,
+    // and more when a shift back brings the records from its start on wholly
+    // inside the file (a byte lost before them).
+    int RecordCountWithShift();
 
     std::int32_t m_nFieldCount = 0;
     std::int32_t m_nRecordCount = 0;

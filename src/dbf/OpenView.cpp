@@ -84,7 +84,13 @@ int RecordsToLoad(DbfBaseClass& reader) {
     }
     int count = reader.m_nRecordCount;
     try {
-        count = std::min(count, reader.RecordCountByLength());
+        const int byLength = reader.RecordCountByLength();
+        count = std::min(count, byLength);
+        if (count == byLength) {
+            // The count reaches the end of the file: the records a shift back
+            // brings wholly inside it are listed too.
+            count = reader.RecordCountWithShift();
+        }
     } catch (const std::exception&) {
         return 0; // the file cannot be measured: nothing to list
     }

@@ -47,8 +47,10 @@ std::wstring CellText(DbfBaseClass& reader, int record, int field, int shiftStar
 void CellText(DbfBaseClass& reader, int record, int field, int shiftStartRecord, int shiftBytes,
               std::wstring& text);
 
-// The number of records Open lists: the reader's record count, no more than
-// the whole records after the header in the file; 0 when there are none.
+// The number of records Open lists and the writers copy: the reader's record
+// count, no more than the whole records after the header in the file; when
+// that count reaches the end of the file, the whole records as the reader's
+// shift places them (RecordCountWithShift). 0 when there are none.
 int RecordsToLoad(DbfBaseClass& reader);
 
 // Shown (no icon) instead of rows when the reader holds no descriptor.

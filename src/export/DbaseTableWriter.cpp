@@ -108,7 +108,7 @@ bool WriteDbaseTable(dbFoxBASE& reader) {
     result.outputPaths.push_back(tablePath);
     const std::optional<std::uint32_t> recordsBefore = HeaderRecordCount(tablePath);
 
-    const int records = reader.RecordCountByLength();
+    const int records = reader.RecordCountWithShift();
     const std::vector<std::wstring> columns = reader.GetColumnNames();
     const int fields = std::min(CellCount(reader), static_cast<int>(columns.size()));
     const WriterProgress progress(reader.m_hWndNotify);

@@ -5,6 +5,7 @@
 #include "ProductTexts.h"
 #include "RecordListCtrl.h"
 #include "RibbonStatusBarCls.h"
+#include "dbf/OpenView.h"
 #include "platform/ApplicationState.h"
 #include "platform/PathRules.h"
 
@@ -73,7 +74,9 @@ void CMainFrame::Shift(int step, const wchar_t* emptyListMessage) {
 bool CMainFrame::ReloadShiftedRecords() {
     DbfBaseClass& reader = *GetReader();
     const std::int32_t first = reader.m_nShiftStartRecord;
-    const std::int32_t records = reader.m_nRecordCount;
+    // Up to the reader's count, and on to the records that a shift back
+    // brings wholly inside the file.
+    const std::int32_t records = std::max(reader.m_nRecordCount, RecordsToLoad(reader));
     m_wndStatusBar->SetProgressRange(0, records);
     m_wndStatusBar->SetProgressPos(0);
     std::vector<RecordRow> rows;

@@ -142,6 +142,35 @@ TEST_F(OpenViews, OpenListsNoMoreRecordsThanTheFileHolds) {
     }
 }
 
+TEST_F(OpenViews, AShiftBackListsTheLastRecordItMakesWhole) {
+    // Three records, no end-of-file mark, and one byte of the second lost:
+    // the file holds two whole records until a shift back from the third.
+    const struct {
+        const char* what;
+        std::int64_t headerCount;
+        int shiftStart, shiftBytes;
+        int rows;
+    } cases[] = {
+        {"back from the third", -1, 2, -1, 3},          {"back from the third, damaged header", 0, 2, -1, 3},
+        {"back by two from the third", -1, 2, -2, 3},   {"forward from the third", -1, 2, 1, 2},
+        {"back from beyond the records", -1, 3, -1, 2},
+    };
+    for (const auto& c : cases) {
+        DbfBuilder table;
+        table.AddField("A", 'C', 3).AddRecord({"one"}).AddRecord({"two"}).AddRecord({"six"});
+        table.recordCountOverride = c.headerCount;
+        std::string bytes = table.Bytes();
+        bytes.erase(static_cast<std::size_t>(table.HeaderLength() + table.RecordLength() + 1), 1);
+        ASSERT_TRUE(Open(m_dir.Write("t.dbf", bytes)).opened) << c.what;
+        ASSERT_EQ(m_rows.size(), 2u) << c.what;
+        DbfBaseClass& reader = *m_table->m_pReader;
+        reader.m_nShiftStartRecord = c.shiftStart;
+        reader.m_nShiftBytes = c.shiftBytes;
+        EXPECT_EQ(RecordsToLoad(reader), c.rows) << c.what;
+    }
+    EXPECT_EQ(CellText(*m_table->m_pReader, 2, 0, 2, -1), L"six");
+}
+
 TEST_F(OpenViews, OpenFailuresGiveTheirMessages) {
     DbfBuilder healthy;
     healthy.AddField("A", 'C', 3).AddRecord({"one"});

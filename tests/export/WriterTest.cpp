@@ -191,6 +191,28 @@ TEST_F(Writers, AManualShiftIsSavedAsTheListShowsIt) {
     }
 }
 
+TEST_F(Writers, AShiftBackThatMakesTheLastRecordWholeSavesIt) {
+    for (const WriterKind& kind : kWriterKinds) {
+        SCOPED_TRACE(kind.name);
+        fs::remove_all(m_dir.Path() / "out");
+        fs::create_directory(m_dir.Path() / "out");
+        // No end-of-file mark, and a byte of the third name lost: the last
+        // record is cut short until the shift from the fourth.
+        std::string bytes = Names(kind.foxPro);
+        bytes.erase(bytes.size() - 3 * 12 + 2, 1);
+        DbfBaseClass& reader = Open("names.dbf", bytes);
+        reader.m_nShiftStartRecord = 3;
+        reader.m_nShiftBytes = -1;
+        ASSERT_TRUE(Save(reader, kind.mdb));
+        EXPECT_EQ(reader.GetLastSaveResult().recordsWritten, 5);
+        const std::wstring path = reader.GetLastSaveResult().outputPaths.at(0);
+        const std::vector<std::string> saved = kind.mdb ? MdbColumn(path, "names", 0) : DbfColumn(path, 0);
+        ASSERT_EQ(saved.size(), 5u);
+        EXPECT_EQ(saved[3], "Dee");
+        EXPECT_EQ(saved[4], "Eve");
+    }
+}
+
 // Stop pressed as the progress bar reaches the third record.
 class StopAtThird : public RecordingTarget {
 public:

@@ -362,6 +362,32 @@ TEST_F(SaveCommand, RecordsShiftedFromRowTenAreSavedShifted) {
                    ReadDbfWithDbfread(platform::FromNativePath((dir.Path() / "out" / "shift.dbf").string())));
 }
 
+TEST_F(SaveCommand, AShiftBackThatMakesTheLastRecordWholeListsAndSavesIt) {
+    // Thirty numbered records without an end-of-file mark, one byte of the
+    // 29th lost: the file holds 29 whole records until a shift back.
+    DbfBuilder table;
+    table.AddField("KEY", 'C', 5).AddField("NUM", 'N', 4);
+    for (int i = 0; i < 30; ++i) {
+        table.AddRecord({guitest::Utf8(Key(i)), std::to_string(i)});
+    }
+    std::string bytes = table.Bytes();
+    bytes.erase(static_cast<std::size_t>(table.HeaderLength() + 28 * table.RecordLength() + 2), 1);
+    DialogScript dialogs;
+    Open(dialogs, dir.Write("slipped.dbf", bytes));
+    ASSERT_EQ(list->GetItemCount(), 29);
+    // Shifted back from the row of the slip: its two records are listed again.
+    list->SetItemState(28, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    Command(ID_SHIFT_LEFT);
+    ASSERT_EQ(list->GetItemCount(), 31);
+    EXPECT_EQ(Cell(29, 0), Key(29));
+    Save(dialogs, false);
+    const std::vector<std::vector<std::string>> saved =
+        ReadDbfWithDbfread(platform::FromNativePath((dir.Path() / "out" / "slipped.dbf").string()));
+    ASSERT_EQ(saved.size(), 30u);
+    EXPECT_EQ(saved[29], (std::vector<std::string>{"R0029", "29"}));
+    EXPECT_EQ(saved[27], (std::vector<std::string>{"R0027", "27"}));
+}
+
 TEST_F(SaveCommand, ATableOpenedThroughASchemaSavesTheSchemaColumns) {
     const guitest::TableWithoutStructure tables = guitest::MakeTableWithoutStructure();
     DialogScript dialogs;
