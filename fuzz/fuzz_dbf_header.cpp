@@ -84,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     reader.m_file.Close();
     Check(schema.m_file.Open(path), "the scratch table does not open again");
     if (schema.ReadHeader()) {
-        Check(schema.m_nRecordCount > 0 && schema.m_nRecordLength > 0 && schema.m_nHeaderLength > 32,
+        Check(schema.m_nRecordCount >= 0 && schema.m_nRecordLength > 0 && schema.m_nHeaderLength > 32,
               "an implausible header was taken");
     }
     CheckRecordCount(schema, size);

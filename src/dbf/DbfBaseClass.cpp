@@ -296,7 +296,8 @@ bool DbfBaseClass::ReadHeader() {
     }
     m_file.Seek(0);
     m_file.Read(&m_header, sizeof(m_header));
-    if (m_header.recordCount <= 0 || m_header.headerLength <= 32 || m_header.recordLength <= 0) {
+    // A table without records is a sound schema: it has all a structure needs.
+    if (m_header.recordCount < 0 || m_header.headerLength <= 32 || m_header.recordLength <= 0) {
         return false;
     }
     m_nRecordLength = m_header.recordLength;

@@ -131,7 +131,8 @@ public:
     // Sum of the descriptors' lengths into m_nRecordLength; -1 for a field
     // count that is negative or larger than the file could hold.
     int ComputeRecordLength();
-    // Header read of a schema file: end mark, header copy, counts.
+    // Header read of a schema file: end mark, header copy, counts. A count of
+    // 0 records is plausible (an empty table is a structure all the same).
     bool ReadHeader();
     // Whole records after the header: (file length - header length) / record
     // length, remainder into m_nLengthRemainder.

@@ -28,6 +28,33 @@ bool HasBacklink(std::uint8_t version) {
     return version == 0x30 || version == 0x31 || version == 0x32;
 }
 
+int BacklinkLength(std::uint8_t version) {
+    return HasBacklink(version) ? kBacklinkLength : 0;
+}
+
+// Each record begins with its deletion flag: a blank, or '*' when deleted.
+bool IsDeletionFlag(unsigned char byte) {
+    return byte == ' ' || byte == '*';
+}
+
+// Whether records of the reader's record length line up from start: the
+// byte there is a deletion flag, and so is the byte one record later when
+// the file holds that record whole.
+bool RecordsLineUpAt(const DbfBaseClass& reader, int start) {
+    const std::uint64_t length = reader.m_file.GetLength();
+    const auto first = static_cast<std::uint64_t>(start);
+    const auto recordLength = static_cast<std::uint64_t>(reader.m_nRecordLength);
+    unsigned char flag = 0;
+    if (first >= length || reader.m_file.ReadAt(first, &flag, 1) != 1 || !IsDeletionFlag(flag)) {
+        return false;
+    }
+    const std::uint64_t second = first + recordLength;
+    if (second + recordLength > length) {
+        return true;
+    }
+    return reader.m_file.ReadAt(second, &flag, 1) == 1 && IsDeletionFlag(flag);
+}
+
 std::int64_t FloorDivide(std::int64_t a, std::int64_t b) {
     return a >= 0 ? a / b : -((-a + b - 1) / b);
 }
@@ -55,14 +82,20 @@ std::int32_t CountWithAppendedRecords(const DbfBaseClass& reader, std::int32_t c
                 break;
             }
         }
-        const unsigned char flag = chunk[static_cast<std::size_t>(position - chunkStart)];
-        if (flag != ' ' && flag != '*') {
+        if (!IsDeletionFlag(chunk[static_cast<std::size_t>(position - chunkStart)])) {
             break;
         }
         ++count;
         position += recordLength;
     }
     return count;
+}
+
+std::unique_ptr<DbfBaseClass> MakeReader(ReaderClass kind) {
+    if (kind == ReaderClass::FoxPro) {
+        return std::make_unique<dbfFoxPro>();
+    }
+    return std::make_unique<dbFoxBASE>();
 }
 
 } // namespace
@@ -91,11 +124,7 @@ bool SourceTable::CreateReader(const std::wstring& sourcePath) {
     }
     m_strSourcePath = sourcePath;
     m_bHeaderRead = ReadSourceHeader();
-    if (ChooseReaderClass(m_bHeaderRead, m_header.version) == ReaderClass::FoxPro) {
-        m_pReader = std::make_unique<dbfFoxPro>();
-    } else {
-        m_pReader = std::make_unique<dbFoxBASE>();
-    }
+    m_pReader = MakeReader(ChooseReaderClass(m_bHeaderRead, m_header.version));
     return m_pReader->OpenSource(sourcePath);
 }
 
@@ -107,6 +136,7 @@ bool SourceTable::ReadTableStructure() {
     const bool read = ReadFieldDescriptors();
     if (read) {
         m_pReader->m_nRecordLength = m_pReader->ComputeRecordLength() + 1;
+        LineUpRecords();
         m_pReader->m_nRecordCount = m_pReader->RecordCountByLength();
     }
     return read;
@@ -134,7 +164,7 @@ bool SourceTable::ReadStructureFromHeader() {
         // No end mark (missing, or another byte in its place): the header
         // length still tells how many descriptors there are.
         const std::int64_t descriptorBytes =
-            std::int64_t{m_header.headerLength} - 32 - (HasBacklink(m_header.version) ? kBacklinkLength : 0);
+            std::int64_t{m_header.headerLength} - 32 - BacklinkLength(m_header.version);
         reader.m_nFieldCount = static_cast<std::int32_t>(FloorDivide(descriptorBytes, 32));
     }
     return true;
@@ -146,18 +176,39 @@ void SourceTable::GuessTableStructure() {
     const int endMark = reader.ScanForTerminator();
     if (endMark < DbfBaseClass::kEndMarkScanLimit) {
         // Records start right after the end mark (and the backlink area of a
-        // Visual FoxPro table), not at the mark itself. A stored header length
-        // that agrees with the end mark (records after it, after a backlink
-        // area or a byte or so of padding, whatever the version byte says)
-        // is kept: here only the record count or length may be damaged.
-        reader.m_nHeaderLength = endMark + 1 + (HasBacklink(m_header.version) ? kBacklinkLength : 0);
-        const int stored = m_header.headerLength;
-        if (stored > endMark && stored <= endMark + 1 + kBacklinkLength &&
-            static_cast<std::uint64_t>(stored) <= reader.m_file.GetLength()) {
-            reader.m_nHeaderLength = stored;
-        }
+        // Visual FoxPro table), not at the mark itself; LineUpRecords may
+        // move them a byte on. A stored header length that agrees with the
+        // end mark is kept: here only the record count or length may be
+        // damaged.
+        reader.m_nHeaderLength = StoredHeaderLengthFits(endMark)
+                                     ? m_header.headerLength
+                                     : endMark + 1 + BacklinkLength(m_header.version);
     }
     reader.m_nFieldCount = reader.FieldCountFromTerminator();
+}
+
+bool SourceTable::StoredHeaderLengthFits(int endMark) const {
+    // Records after the end mark, after a backlink area or a byte or so of
+    // padding, whatever the version byte says.
+    const int stored = m_header.headerLength;
+    return stored > endMark && stored <= endMark + 1 + kBacklinkLength &&
+           static_cast<std::uint64_t>(stored) <= m_pReader->m_file.GetLength();
+}
+
+void SourceTable::LineUpRecords() {
+    DbfBaseClass& reader = *m_pReader;
+    const int endMark = reader.m_nTerminatorPos;
+    if (endMark < 32 || StoredHeaderLengthFits(endMark)) {
+        return; // no end mark, or the table's own header length
+    }
+    // Some writers keep a pad byte after the end mark.
+    for (const int gap : {1, 2}) {
+        const int start = endMark + gap + BacklinkLength(m_header.version);
+        if (RecordsLineUpAt(reader, start)) {
+            reader.m_nHeaderLength = start;
+            return;
+        }
+    }
 }
 
 bool SourceTable::ReadFieldDescriptors() {
@@ -203,6 +254,9 @@ bool SourceTable::LoadSchemaFromFile(const std::wstring& schemaPath) {
     }
     schema.ReadHeader();
     const bool read = ReadFieldDescriptors(schema, schema.m_header.recordLength);
+    if (!IsKnownVersion(m_header.version) && !UseReaderOf(schema.m_header.version)) {
+        return false;
+    }
 
     DbfBaseClass& reader = *m_pReader;
     reader.m_nRecordLength = schema.m_nRecordLength;
@@ -218,4 +272,18 @@ bool SourceTable::LoadSchemaFromFile(const std::wstring& schemaPath) {
                            schema.m_fields.begin() + static_cast<std::ptrdiff_t>(count));
     reader.ResetFieldLayout();
     return read;
+}
+
+bool SourceTable::UseReaderOf(std::uint8_t version) {
+    const ReaderClass kind = ChooseReaderClass(true, version);
+    const bool foxPro = dynamic_cast<const dbfFoxPro*>(m_pReader.get()) != nullptr;
+    if (foxPro == (kind == ReaderClass::FoxPro)) {
+        return true;
+    }
+    std::unique_ptr<DbfBaseClass> reader = MakeReader(kind);
+    reader->m_nTerminatorPos = m_pReader->m_nTerminatorPos;
+    // The source file is held by one reader at a time.
+    m_pReader.reset();
+    m_pReader = std::move(reader);
+    return m_pReader->OpenSource(m_strSourcePath);
 }

@@ -42,9 +42,11 @@ public:
 
     // The structure from a schema table of the same layout: field count,
     // record length, header length and descriptors come from it; the record
-    // count from the source file's length. False when the schema table cannot
-    // be opened or gives no usable structure (the reader may then hold part
-    // of it).
+    // count from the source file's length. When the source's version byte
+    // names no known version (a zeroed header), the source is read by the
+    // reader the schema's version byte calls for. False when the schema table
+    // cannot be opened or gives no usable structure (the reader may then hold
+    // part of it).
     bool LoadSchemaFromFile(const std::wstring& schemaPath);
 
     // Steps of the above, public for the frame's operations of the same names.
@@ -55,6 +57,14 @@ public:
     bool ReadStructureFromHeader();
     // Damaged-header path: header length and field count from the end mark.
     void GuessTableStructure();
+    // Damaged-header path, once the record length is known: unless the
+    // stored header length agrees with the end mark, the records start at
+    // the first of end mark + 1 and end mark + 2 (each plus the backlink
+    // area of a Visual FoxPro table) at which they line up: a deletion flag
+    // there and one record later (as far as the file holds records). When
+    // neither lines up, right after the end mark, as GuessTableStructure put
+    // them.
+    void LineUpRecords();
     // Reads m_nFieldCount descriptors from offset 32 into the reader, and
     // decides the lengths of its Character fields by the record length the
     // header states (DecideCharacterFieldLengths).
@@ -71,6 +81,14 @@ public:
     bool m_bHeaderRead = false;
 
 private:
+    // Whether the source header's stored header length agrees with the end
+    // mark at endMark.
+    bool StoredHeaderLengthFits(int endMark) const;
+    // Replaces the reader by one of the class that the version byte calls
+    // for, on the same source file, unless it is of that class already.
+    // False when the new reader cannot open the source file.
+    bool UseReaderOf(std::uint8_t version);
+
     ClearRecordListFn m_clearRecordList;
     std::wstring m_strSourcePath;
 };

@@ -1,5 +1,11 @@
 #include "VersionNames.h"
 
+namespace {
+
+constexpr wchar_t kUnknownVersionText[] = L"Unknown File Version";
+
+} // namespace
+
 std::wstring GetVersionText(int version) {
     switch (version) {
     case 0x02:
@@ -29,8 +35,12 @@ std::wstring GetVersionText(int version) {
     case 0xFB:
         return L"FoxBASE";
     default:
-        return L"Unknown File Version";
+        return kUnknownVersionText;
     }
+}
+
+bool IsKnownVersion(int version) {
+    return GetVersionText(version) != kUnknownVersionText;
 }
 
 ReaderClass ChooseReaderClass(bool headerRead, unsigned char version) {

@@ -6,6 +6,10 @@
 // shows it after "VERSION-  ".
 std::wstring GetVersionText(int version);
 
+// Whether the version byte names a version GetVersionText knows (a zeroed
+// header names none).
+bool IsKnownVersion(int version);
+
 // Which reader class reads a table.
 enum class ReaderClass { FoxPro, FoxBASE };
 

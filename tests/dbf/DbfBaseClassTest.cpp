@@ -201,6 +201,15 @@ TEST_F(DbfBaseClassFile, ReadHeaderTakesCountsFromAPlausibleHeader) {
     overstated.recordCountOverride = 1000;
     EXPECT_FALSE(Open(overstated.Bytes()).ReadHeader()); // the file is too short for them
     EXPECT_EQ(m_reader->m_nRecordCount, 1000);
+
+    // A table without records has a structure all the same.
+    DbfBuilder empty;
+    empty.AddField("NAME", 'C', 10).AddField("WHEN", 'D', 8).AddField("OK", 'L', 1);
+    DbfBaseClass& emptyReader = Open(empty.Bytes());
+    EXPECT_TRUE(emptyReader.ReadHeader());
+    EXPECT_EQ(std::vector<int>({emptyReader.m_nFieldCount, emptyReader.m_nRecordCount,
+                                emptyReader.m_nHeaderLength, emptyReader.m_nRecordLength}),
+              std::vector<int>({3, 0, 129, 20}));
 }
 
 TEST_F(DbfBaseClassFile, ReadHeaderRefusesAnImplausibleHeaderAndChangesNoCount) {
@@ -210,9 +219,9 @@ TEST_F(DbfBaseClassFile, ReadHeaderRefusesAnImplausibleHeaderAndChangesNoCount) 
         int headerLength;
         int recordLength;
     } cases[] = {
-        {"no records", 0, -1, -1},          {"negative count", 0x80000000LL, -1, -1},
-        {"header of 32 bytes", -1, 32, -1}, {"header length 0x8000", -1, 0x8000, -1},
-        {"record length 0", -1, -1, 0},     {"record length 0xFFFF", -1, -1, 0xFFFF},
+        {"negative count", 0x80000000LL, -1, -1}, {"header of 32 bytes", -1, 32, -1},
+        {"header length 0x8000", -1, 0x8000, -1}, {"record length 0", -1, -1, 0},
+        {"record length 0xFFFF", -1, -1, 0xFFFF},
     };
     for (const auto& c : cases) {
         DbfBuilder b = ThreeFields();

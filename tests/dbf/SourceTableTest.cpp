@@ -110,6 +110,24 @@ TEST_F(SourceTables, StructureFromHeaderOrEndMark) {
     vfpNoCount.recordLengthOverride = 0;
     cases.push_back({"damaged header with the backlink area", vfpNoCount.Bytes(), true, 3, 392, 20, 2});
 
+    // Some writers keep a pad byte after the end mark: the records start
+    // where they line up, a deletion flag at their start and one record on.
+    for (const std::uint8_t version : {0x03, 0x30}) {
+        DbfBuilder padded = ThreeFields(version);
+        std::string bytes = padded.Bytes();
+        const int records = padded.HeaderLength();
+        bytes.insert(static_cast<std::size_t>(records), 1, '\0');
+        std::fill_n(bytes.begin() + 4, 8, '\0');
+        cases.push_back({version == 0x30 ? "damaged header, a pad byte after the backlink area"
+                                         : "damaged header, a pad byte after the end mark",
+                         bytes, true, 3, records + 1, 20, 2});
+    }
+    std::string noFlag = noCount.Bytes();
+    PutLe16(noFlag, 8, 0);
+    noFlag[129] = 'Q';
+    cases.push_back(
+        {"damaged header, no record lines up: right after the end mark", noFlag, true, 3, 129, 20, 2});
+
     std::string damagedNoMark = noCount.Bytes();
     damagedNoMark[EndMark(3)] = 0x0A;
     cases.push_back(
@@ -237,15 +255,34 @@ TEST_F(SourceTables, ADestroyedStructureIsReadFromASchemaTable) {
     DbfBuilder day13 = ThreeFields();
     day13.lastUpdate[2] = 13;
     EXPECT_TRUE(source.LoadSchemaFromFile(m_dir.Write("day13.dbf", day13.Bytes())));
+    // An empty copy of the table: the structure is all a schema needs.
+    std::string empty = ThreeFields().Bytes().substr(0, 129) + "\x1A";
+    PutLe32(empty, 4, 0);
+    ASSERT_TRUE(source.LoadSchemaFromFile(m_dir.Write("empty.dbf", empty)));
+    EXPECT_EQ(source.m_pReader->m_nRecordCount, 2);
+    EXPECT_EQ(Texts(*source.m_pReader), kThreeFieldTexts);
 
     EXPECT_FALSE(source.LoadSchemaFromFile(source.GetSourcePath())); // held open by the reader
     EXPECT_FALSE(source.LoadSchemaFromFile(m_dir.File("missing.dbf")));
     DbfBuilder implausible = ThreeFields();
-    implausible.recordCountOverride = 0;
+    implausible.recordLengthOverride = 0;
     EXPECT_FALSE(source.LoadSchemaFromFile(m_dir.Write("implausible.dbf", implausible.Bytes())));
     std::string noMark = ThreeFields().Bytes();
     noMark[EndMark(3)] = 0x0A;
     EXPECT_FALSE(source.LoadSchemaFromFile(m_dir.Write("nomark.dbf", noMark)));
+
+    // A zeroed version byte names no version: the schema's kind of reader
+    // reads the source, and the schema's header length covers its backlink area.
+    const std::wstring foxProSchema = m_dir.Write("foxpro.dbf", ThreeFields(0x30).Bytes());
+    std::string foxProDestroyed = ThreeFields(0x30).Bytes();
+    std::fill(foxProDestroyed.begin(), foxProDestroyed.begin() + 129, '\0');
+    SourceTable& foxProSource = Open(foxProDestroyed, "zeroed.dbf");
+    ASSERT_FALSE(foxProSource.ReadTableStructure());
+    ASSERT_TRUE(foxProSource.LoadSchemaFromFile(foxProSchema));
+    EXPECT_NE(dynamic_cast<dbfFoxPro*>(foxProSource.m_pReader.get()), nullptr);
+    EXPECT_EQ(foxProSource.m_pReader->m_nHeaderLength, 392);
+    EXPECT_EQ(Texts(*foxProSource.m_pReader), kThreeFieldFoxProTexts);
+    EXPECT_EQ(foxProSource.m_pReader->GetSourcePath(), foxProSource.GetSourcePath());
 }
 
 TEST_F(SourceTables, TheVersionByteChoosesTheReader) {

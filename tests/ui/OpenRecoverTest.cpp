@@ -415,6 +415,88 @@ TEST_F(OpenCommand, ATableWithoutReadableStructureNeedsAHealthySchemaTable) {
     }
 }
 
+// What the window shows of an opened table: its headings and every row.
+struct ShownTable {
+    std::vector<std::wstring> headings;
+    std::vector<std::vector<std::wstring>> rows;
+    bool operator==(const ShownTable&) const = default;
+};
+
+TEST_F(OpenCommand, DamagedStructuresShowTheTableOrAskForAnotherFile) {
+    DbfBuilder good;
+    good.AddField("KEY", 'C', 5).AddField("NUM", 'N', 4);
+    for (int i = 0; i < 3; ++i) {
+        good.AddRecord({guitest::Utf8(Key(i)), std::to_string(i)});
+    }
+    const std::string healthy = good.Bytes();
+
+    // A Visual FoxPro table of binary integers and dates whose header and
+    // field list were zeroed.
+    DbfBuilder foxPro(0x30);
+    foxPro.WithBacklink().AddField("KEY", 'C', 5).AddField("N", 'I', 4).AddField("WHEN", 'D', 8);
+    foxPro.AddRecord({"R0000", std::string("\x07\x00\x00\x00", 4), "20240131"});
+    foxPro.AddRecord({"R0001", std::string("\xF9\xFF\xFF\xFF", 4), "19991231"});
+    std::string foxProZeroed = foxPro.Bytes();
+    std::fill_n(foxProZeroed.begin(), 32 + 3 * 32 + 1, '\0');
+
+    // A dBASE III table written with a pad byte after the end mark, its
+    // record count, header length and record length zeroed.
+    std::string padded = healthy;
+    padded.insert(static_cast<std::size_t>(good.HeaderLength()), 1, '\0');
+    std::fill_n(padded.begin() + 4, 8, '\0');
+
+    const std::wstring foxProPath = dir.Write("foxpro.dbf", foxPro.Bytes());
+    int run = 0;
+    const auto openAndShow = [&](const std::string& bytes, const std::wstring& schema,
+                                 DialogScript& dialogs) {
+        dialogs.Then(Choose(dir.Write("t" + std::to_string(run++) + ".dbf", bytes), schema));
+        Command(ID_RECOVER_OPEN);
+        WaitForLoad();
+        ShownTable shown{Headings(), {}};
+        for (long row = 0; row < list->GetItemCount(); ++row) {
+            auto& cells = shown.rows.emplace_back();
+            for (int column = 0; column < list->GetColumnCount(); ++column) {
+                cells.push_back(Cell(row, column));
+            }
+        }
+        return shown;
+    };
+    DialogScript opened;
+    const ShownTable healthyShown = openAndShow(healthy, L"", opened);
+    const ShownTable foxProShown = openAndShow(foxPro.Bytes(), L"", opened);
+    ASSERT_EQ(healthyShown.rows.size(), 3u);
+    ASSERT_EQ(foxProShown.rows.at(1), (std::vector<std::wstring>{L"R0001", L"-7", L"31/12/1999"}));
+
+    const struct {
+        const char* what;
+        const std::string& bytes;
+        std::wstring schema;
+        const ShownTable* shown; // none: the structure message
+    } cases[] = {
+        {"a zeroed Visual FoxPro header, the undamaged table as schema", foxProZeroed, foxProPath,
+         &foxProShown},
+        {"a pad byte after the end mark, bytes 4-11 zeroed", padded, L"", &healthyShown},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DialogScript dialogs;
+        if (c.shown == nullptr) {
+            dialogs.Then(Choose(dir.Write("t" + std::to_string(run++) + ".dbf", c.bytes), c.schema))
+                .Then(wxOK);
+            Command(ID_RECOVER_OPEN);
+            WaitForLoad();
+            ASSERT_EQ(dialogs.asked.size(), 2u);
+            EXPECT_EQ(dialogs.asked[1].text,
+                      L"please select another dbf file to gather required information");
+            EXPECT_TRUE(TreeLines().empty());
+            EXPECT_EQ(list->GetItemCount(), 0);
+            continue;
+        }
+        EXPECT_EQ(openAndShow(c.bytes, c.schema, dialogs), *c.shown);
+        EXPECT_EQ(dialogs.asked.size(), 1u);
+    }
+}
+
 TEST_F(OpenCommand, RefusesWhileARunIsActive) {
     DialogScript dialogs;
     Open(dialogs, WriteNumberedTable("t.dbf", 3));
