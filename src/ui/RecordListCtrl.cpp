@@ -1,5 +1,16 @@
 #include "RecordListCtrl.h"
 
+#include <wx/utils.h>
+
+#include <cstdlib>
+
+namespace {
+
+// The pointer still rests while it stays this close to where it stopped.
+constexpr int kRestSlackPixels = 2;
+
+} // namespace
+
 CRecordListCtrl::CRecordListCtrl(wxWindow* parent)
     : wxListCtrl(parent, kId, wxDefaultPosition, wxDefaultSize,
                  wxLC_REPORT | wxLC_VIRTUAL | wxLC_HRULES | wxLC_VRULES | wxBORDER_NONE) {
@@ -10,11 +21,15 @@ CRecordListCtrl::CRecordListCtrl(wxWindow* parent)
     const wxFont header(wxFontInfo(wxSize(0, 16)).FaceName(L"Arial").Bold());
     for (wxWindow* child : GetChildren()) {
         if (static_cast<const void*>(child) == static_cast<const void*>(m_mainWin)) {
-            child->Bind(wxEVT_MOTION, &CRecordListCtrl::OnHover, this);
+            m_rowsWindow = child;
+            child->Bind(wxEVT_MOTION, &CRecordListCtrl::OnRowsMotion, this);
+            child->Bind(wxEVT_LEAVE_WINDOW, &CRecordListCtrl::OnRowsLeave, this);
         } else if (static_cast<const void*>(child) == static_cast<const void*>(m_headerWin)) {
             child->SetFont(header);
         }
     }
+    m_hoverTimer.SetOwner(this);
+    Bind(wxEVT_TIMER, &CRecordListCtrl::OnHoverTime, this, m_hoverTimer.GetId());
     Bind(wxEVT_LIST_ITEM_SELECTED, &CRecordListCtrl::OnSelected, this);
 }
 
@@ -50,14 +65,44 @@ wxString CRecordListCtrl::OnGetItemText(long item, long column) const {
     return m_model.CellText(static_cast<std::size_t>(item), static_cast<int>(column));
 }
 
-void CRecordListCtrl::OnHover(wxMouseEvent& event) {
+void CRecordListCtrl::OnRowsMotion(wxMouseEvent& event) {
     event.Skip();
-    int flags = 0;
-    const long row = HitTest(event.GetPosition(), flags);
-    if (row < 0 || event.Dragging() || GetItemState(row, wxLIST_STATE_SELECTED) != 0) {
+    if (event.Dragging()) {
+        m_hoverTimer.Stop();
         return;
     }
-    // The row under the mouse becomes the selection.
+    // Each move starts the wait again: a pointer that passes over rows on its
+    // way elsewhere selects none of them.
+    const wxPoint at = event.GetPosition();
+    if (m_hoverTimer.IsRunning() && std::abs(at.x - m_restingAt.x) <= kRestSlackPixels &&
+        std::abs(at.y - m_restingAt.y) <= kRestSlackPixels) {
+        return;
+    }
+    m_restingAt = at;
+    m_hoverTimer.StartOnce(kHoverTimeMs);
+}
+
+void CRecordListCtrl::OnRowsLeave(wxMouseEvent& event) {
+    event.Skip();
+    m_hoverTimer.Stop();
+}
+
+void CRecordListCtrl::OnHoverTime(wxTimerEvent&) {
+    if (m_rowsWindow == nullptr) {
+        return;
+    }
+    const wxPoint at = m_rowsWindow->ScreenToClient(wxGetMousePosition());
+    if (!wxRect(m_rowsWindow->GetClientSize()).Contains(at)) {
+        return;
+    }
+    int flags = 0;
+    const long row = HitTest(at, flags);
+    if (row >= 0 && GetItemState(row, wxLIST_STATE_SELECTED) == 0) {
+        SelectOnly(row);
+    }
+}
+
+void CRecordListCtrl::SelectOnly(long row) {
     for (long selected = GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); selected >= 0;
          selected = GetNextItem(selected, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED)) {
         SetItemState(selected, 0, wxLIST_STATE_SELECTED);

@@ -3,15 +3,19 @@
 #include "RecordRowModel.h"
 
 #include <wx/listctrl.h>
+#include <wx/timer.h>
 
 #include <vector>
 
 // The records list: a virtual report list over a row model, with grid lines,
-// whole-row selection, selection following the mouse and a bold header.
-// Columns are the table's fields; rows are read when they are painted.
+// whole-row selection, selection of the row the mouse rests on and a bold
+// header. Columns are the table's fields; rows are read when they are painted.
 class CRecordListCtrl : public wxListCtrl {
 public:
     static constexpr int kId = 344;
+    // How long the pointer rests on a row before that row is selected. GTK
+    // has no hover-time setting of its own, so this is the usual hover time.
+    static constexpr int kHoverTimeMs = 400;
 
     explicit CRecordListCtrl(wxWindow* parent);
 
@@ -30,10 +34,18 @@ public:
 
 private:
     wxString OnGetItemText(long item, long column) const override;
-    void OnHover(wxMouseEvent& event);
+    void OnRowsMotion(wxMouseEvent& event);
+    void OnRowsLeave(wxMouseEvent& event);
+    void OnHoverTime(wxTimerEvent& event);
+    void SelectOnly(long row);
     void OnSelected(wxListEvent& event);
     void SyncRowCount();
 
     mutable CRecordRowModel m_model;
     long m_nSelectionMark = -1;
+    // The window that shows the rows (below the header), and where in it the
+    // pointer came to rest; the timer runs while it rests there.
+    wxWindow* m_rowsWindow = nullptr;
+    wxPoint m_restingAt;
+    wxTimer m_hoverTimer;
 };

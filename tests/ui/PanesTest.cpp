@@ -7,11 +7,14 @@
 #include <gtest/gtest.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
+#include <wx/ribbon/bar.h>
 #include <wx/settings.h>
+#include <wx/stopwatch.h>
 #include <wx/treectrl.h>
 #include <wx/uiaction.h>
 
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -162,21 +165,54 @@ TEST_F(Panes, InsertedRowsShowBeforeTheRowsThatWereThere) {
     }
 }
 
-TEST_F(Panes, TheRowUnderTheMouseBecomesTheSelection) {
-    ShowTable(20);
+TEST_F(Panes, APassOverRowsLeavesTheMarkAndARestMovesIt) {
+    ShowTable(40);
     guitest::Pump(100);
-    wxRect row;
-    ASSERT_TRUE(list->GetItemRect(4, row));
+    auto rowPoint = [this](long row) {
+        wxRect rect;
+        EXPECT_TRUE(list->GetItemRect(row, rect));
+        return list->ClientToScreen(rect.GetPosition() + wxPoint(30, rect.height / 2));
+    };
+    auto selectedRows = [this] {
+        std::vector<long> rows;
+        for (long row = list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); row >= 0;
+             row = list->GetNextItem(row, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED)) {
+            rows.push_back(row);
+        }
+        return rows;
+    };
     wxUIActionSimulator mouse;
-    const wxPoint inside = row.GetPosition() + wxPoint(30, row.height / 2);
-    mouse.MouseMove(list->ClientToScreen(inside));
+    mouse.MouseMove(rowPoint(12));
     guitest::Pump(50);
-    mouse.MouseMove(list->ClientToScreen(inside + wxPoint(4, 0)));
-    EXPECT_TRUE(guitest::PumpUntil([&] { return list->GetSelectedItemCount() == 1; }, 2000));
-    const long selected = list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
-    EXPECT_GE(selected, 3);
-    EXPECT_LE(selected, 5);
-    EXPECT_EQ(list->GetSelectionMark(), selected);
+    mouse.MouseClick();
+    ASSERT_TRUE(guitest::PumpUntil([&] { return list->GetSelectionMark() == 12; }, 2000));
+
+    // On the way up to the ribbon the pointer crosses rows 11 to 0. A pass
+    // only counts as quick when no step of it took near the hover time (a
+    // busy machine may stall one); a slow one is tried again.
+    const wxRect ribbon = frame->GetRibbonBar()->GetScreenRect();
+    bool quick = false;
+    for (int attempt = 0; attempt < 3 && !quick; ++attempt) {
+        quick = true;
+        for (long row = 11; row >= 0; --row) {
+            wxStopWatch step;
+            mouse.MouseMove(rowPoint(row));
+            guitest::Pump(15);
+            quick = quick && step.Time() < CRecordListCtrl::kHoverTimeMs / 2;
+        }
+        mouse.MouseMove(ribbon.GetPosition() + wxPoint(ribbon.width / 2, ribbon.height / 2));
+        guitest::Pump(2 * CRecordListCtrl::kHoverTimeMs);
+    }
+    ASSERT_TRUE(quick);
+    EXPECT_EQ(list->GetSelectionMark(), 12);
+    EXPECT_EQ(selectedRows(), std::vector<long>{12});
+
+    // Resting on row 5 selects it, once the hover time has passed.
+    mouse.MouseMove(rowPoint(5));
+    guitest::Pump(CRecordListCtrl::kHoverTimeMs / 4);
+    EXPECT_EQ(list->GetSelectionMark(), 12);
+    EXPECT_TRUE(guitest::PumpUntil([&] { return list->GetSelectionMark() == 5; }, 3000));
+    EXPECT_EQ(selectedRows(), std::vector<long>{5});
 }
 
 } // namespace
