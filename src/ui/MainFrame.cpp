@@ -18,7 +18,6 @@
 
 #include <wx/accel.h>
 #include <wx/config.h>
-#include <wx/filedlg.h>
 #include <wx/listctrl.h>
 #include <wx/ribbon/bar.h>
 #include <wx/ribbon/buttonbar.h>
@@ -99,13 +98,14 @@ CMainFrame::CMainFrame(bool showSplash) : wxFrame(nullptr, wxID_ANY, kProductTit
     Bind(wxEVT_MENU, &CMainFrame::OnShowAbout, this, ID_SHOW_ABOUT);
     BindRecoverCommands();
     BindSaveCommand();
-    Bind(wxEVT_MENU, &CMainFrame::OnFileNew, this, wxID_NEW);
-    Bind(wxEVT_MENU, &CMainFrame::OnFileOpen, this, wxID_OPEN);
-    Bind(wxEVT_MENU, &CMainFrame::OnFileSave, this, wxID_SAVE);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { m_document.OnNewDocument(); }, wxID_NEW);
+    // The document's keys: Ctrl+O and Ctrl+S are the ribbon's Open and Save,
+    // refusals included; the document itself holds nothing to open or save.
     wxAcceleratorEntry keys[] = {
         {wxACCEL_CTRL, 'N', wxID_NEW},
-        {wxACCEL_CTRL, 'O', wxID_OPEN},
-        {wxACCEL_CTRL, 'S', wxID_SAVE},
+        {wxACCEL_CTRL, 'O', ID_RECOVER_OPEN},
+        {wxACCEL_CTRL, 'S', ID_RECOVER_SAVE},
     };
     SetAcceleratorTable(wxAcceleratorTable(3, keys));
     Layout();
@@ -219,28 +219,6 @@ void CMainFrame::OnUpdateRecoverStop(wxUpdateUIEvent& event) {
 void CMainFrame::OnShowAbout(wxCommandEvent&) {
     CTarnAboutDlg about;
     CDialogSeam::ShowModal(about);
-}
-
-void CMainFrame::OnFileNew(wxCommandEvent&) {
-    m_document.OnNewDocument();
-}
-
-void CMainFrame::OnFileOpen(wxCommandEvent&) {
-    wxString path;
-    if (CDialogSeam::PickFile(this, L"Open", wxEmptyString, L"All Files (*.*)|*",
-                              wxFD_OPEN | wxFD_FILE_MUST_EXIST, path) == wxID_OK) {
-        m_document.OnOpenDocument(path.ToStdWstring());
-    }
-}
-
-void CMainFrame::OnFileSave(wxCommandEvent&) {
-    // Always asks for the name: the file opened as the document is never
-    // replaced by an empty one without the user choosing it here.
-    wxString path;
-    if (CDialogSeam::PickFile(this, L"Save As", m_document.GetPathName(), L"All Files (*.*)|*",
-                              wxFD_SAVE | wxFD_OVERWRITE_PROMPT, path) == wxID_OK) {
-        m_document.OnSaveDocument(path.ToStdWstring());
-    }
 }
 
 wxTreeCtrl* CMainFrame::GetFileTree() const {

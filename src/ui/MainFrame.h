@@ -167,9 +167,6 @@ private:
     void OnUpdateRecoverStop(wxUpdateUIEvent& event);
     void OnUpdateApplicationLook(wxUpdateUIEvent& event);
     void OnShowAbout(wxCommandEvent& event);
-    void OnFileNew(wxCommandEvent& event);
-    void OnFileOpen(wxCommandEvent& event);
-    void OnFileSave(wxCommandEvent& event);
 
     // Open's worker and the steps it runs; see MainFrameRecover.cpp.
     struct RecoverJob {

@@ -1,18 +1,10 @@
 #pragma once
 
-#include <string>
-
-// The document behind the main window. It holds no data: opening a file as
-// the document reads nothing from it, and saving writes an empty file.
+// The document behind the main window. It holds no data: the table in work
+// belongs to the main frame, and nothing is ever opened or saved as the
+// document.
 class CTarnwellLedgerdeskDoc {
 public:
-    bool OnNewDocument();
-    bool OnOpenDocument(const std::wstring& path);
-    // Writes the (empty) document to path, whole or not at all.
-    bool OnSaveDocument(const std::wstring& path);
-
-    const std::wstring& GetPathName() const { return m_strPathName; }
-
-private:
-    std::wstring m_strPathName;
+    // A new (empty) document: nothing changes.
+    bool OnNewDocument() { return true; }
 };

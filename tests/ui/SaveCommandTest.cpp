@@ -21,6 +21,7 @@
 #include <wx/gauge.h>
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 #include <wx/utils.h>
 
 #include <cmath>
@@ -232,6 +233,49 @@ TEST_F(SaveCommand, CancelChangesNothing) {
     EXPECT_EQ(LogLines(), logBefore);
     EXPECT_TRUE(fs::is_empty(dir.Path() / "out"));
     EXPECT_EQ(dialogs.asked.size(), 2u);
+}
+
+// Ctrl+O and Ctrl+S are the ribbon's Open and Save, refusals included, and
+// Ctrl+N changes nothing: no key writes a file of its own.
+TEST_F(SaveCommand, TheDocumentKeysAreOpenAndSaveAndWriteNoFileOfTheirOwn) {
+    const std::wstring table = WriteNumberedTable("orders.dbf", 3);
+    const std::string tableBytes = testsupport::ReadWholeFile(table);
+    list->SetFocus();
+    guitest::Pump(100);
+    wxUIActionSimulator keys;
+    DialogScript dialogs;
+    auto press = [&](int key, std::size_t dialogsAfter) {
+        keys.Char(key, wxMOD_CONTROL);
+        EXPECT_TRUE(guitest::PumpUntil([&] { return dialogs.asked.size() == dialogsAfter; }, 2000));
+        guitest::Pump(50);
+        EXPECT_EQ(dialogs.asked.size(), dialogsAfter) << "after Ctrl+" << static_cast<char>(key);
+    };
+
+    press('N', 0);
+    dialogs.Then(wxOK);
+    press('S', 1);
+    EXPECT_EQ(dialogs.asked[0].text, kNoRecords);
+
+    dialogs.Then(Choose(table));
+    press('O', 2);
+    WaitForLoad();
+    ASSERT_EQ(list->GetItemCount(), 3);
+
+    theAppState().SetProcessRunning(1);
+    dialogs.Then(wxOK).Then(wxOK);
+    press('O', 3);
+    press('S', 4);
+    EXPECT_EQ(dialogs.asked[2].text, L"Please stop the running process to continue the process.");
+    EXPECT_EQ(dialogs.asked[3].text, L"Please wait for the running process.");
+    theAppState().SetProcessRunning(0);
+
+    dialogs.Then(SaveTo(out, false)).Then(wxOK);
+    press('S', 6);
+    press('N', 6);
+    EXPECT_EQ(list->GetItemCount(), 3);
+    EXPECT_EQ(testsupport::ReadWholeFile(table), tableBytes);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), {}), 2); // the table and out/
+    EXPECT_TRUE(fs::exists(dir.Path() / "out" / "orders.dbf"));
 }
 
 // Fixture tables saved both ways: the readers see what the list shows.

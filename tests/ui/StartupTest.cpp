@@ -3,19 +3,13 @@
 #include "support/TempDir.h"
 #include "ui/CommandIds.h"
 #include "ui/MainFrame.h"
-#include "ui/RecordListCtrl.h"
 
 #include <gtest/gtest.h>
 #include <wx/config.h>
-#include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/process.h>
 #include <wx/splash.h>
-#include <wx/uiaction.h>
 #include <wx/utils.h>
-
-#include <filesystem>
-#include <fstream>
 
 #include <csignal>
 #include <sys/types.h>
@@ -78,37 +72,6 @@ TEST(Startup, TheSplashShowsCentredForTwoSeconds) {
     EXPECT_NEAR(centre.y, screen.y + screen.height / 2, 2);
     EXPECT_EQ(splash->GetTimeout(), 2000);
     EXPECT_TRUE(guitest::PumpUntil([&] { return findSplash() == nullptr; }, 4000));
-    frame->Destroy();
-    guitest::Pump();
-}
-
-TEST(Startup, TheDocumentShortcutsNeverTouchTheOpenedFile) {
-    testsupport::TempDir folder;
-    const std::wstring opened = folder.Write("orders.dbf", "table bytes");
-    const std::wstring saved = folder.File("empty.doc");
-    auto* frame = new CMainFrame(false);
-    frame->SetPosition(wxPoint(0, 0));
-    frame->Show();
-    frame->Raise();
-    frame->GetRecordList()->SetFocus();
-    guitest::Pump(150);
-    {
-        guitest::DialogScript dialogs;
-        dialogs.Then(wxID_OK, opened).Then(wxID_OK, saved);
-        wxUIActionSimulator keys;
-        for (int key : {'N', 'O', 'S'}) {
-            keys.Char(key, wxMOD_CONTROL);
-            guitest::Pump(100);
-        }
-        ASSERT_EQ(dialogs.asked.size(), 2u);
-        EXPECT_EQ(dialogs.asked[0].kind, CDialogSeam::Kind::OpenFile);
-        EXPECT_EQ(dialogs.asked[1].kind, CDialogSeam::Kind::SaveFile);
-        EXPECT_TRUE(dialogs.asked[1].style & wxFD_OVERWRITE_PROMPT);
-    }
-    EXPECT_EQ(testsupport::ReadWholeFile(opened), "table bytes");
-    EXPECT_TRUE(std::filesystem::exists(saved));
-    EXPECT_EQ(std::filesystem::file_size(saved), 0u);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 2);
     frame->Destroy();
     guitest::Pump();
 }
