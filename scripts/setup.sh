@@ -16,6 +16,7 @@ run_packages=(
 test_packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth x11-utils imagemagick libxtst-dev
+    openbox wmctrl
     python3 python3-dbfread
     mdbtools
     default-jdk-headless libcommons-lang3-java libcommons-logging-java

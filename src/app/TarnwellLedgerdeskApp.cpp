@@ -52,8 +52,14 @@ bool CTarnwellLedgerdeskApp::OnInit() {
 
     auto* frame = new CMainFrame();
     SetTopWindow(frame);
-    // Without a window manager Maximize does nothing: fill the screen first.
-    frame->SetSize(wxGetClientDisplayRect());
+    // The size the window is restored to: most of the screen, centred. Given
+    // as the client size, wx shows the window at once at that size; given as
+    // the whole size, wx would first make it 2 x 1 pixels and wait for the
+    // window manager's frame sizes, and a window maximized meanwhile would be
+    // restored to those 2 x 1 pixels.
+    const wxRect screen = wxGetClientDisplayRect();
+    frame->SetClientSize(screen.width * 4 / 5, screen.height * 4 / 5);
+    frame->CentreOnScreen();
     frame->Show();
     frame->Update();
     frame->Maximize();

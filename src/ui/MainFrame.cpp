@@ -108,6 +108,18 @@ CMainFrame::CMainFrame(bool showSplash) : wxFrame(nullptr, wxID_ANY, kProductTit
         {wxACCEL_CTRL, 'S', ID_RECOVER_SAVE},
     };
     SetAcceleratorTable(wxAcceleratorTable(3, keys));
+    // The smallest the window gets: the ribbon's buttons, the structure pane,
+    // the records list with its headings and several rows, and a few lines
+    // of the log all keep their room. The limit is on the whole window, whose
+    // frame the window manager adds only once it shows it: then the limit is
+    // set again for the same client area.
+    SetMinClientSize(kMinClientSize);
+    Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        event.Skip();
+        if (GetMinClientSize() != kMinClientSize) {
+            SetMinClientSize(kMinClientSize);
+        }
+    });
     Layout();
 }
 

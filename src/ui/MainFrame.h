@@ -48,6 +48,10 @@ inline constexpr wchar_t kLineBreakMark = L'\u21B5';
 
 class CMainFrame : public wxFrame, public platform::NotifyTarget {
 public:
+    // The window's smallest client area (status bar and window frame not
+    // counted).
+    static inline const wxSize kMinClientSize{720, 500};
+
     // The splash window shows while the program starts; tests leave it out.
     explicit CMainFrame(bool showSplash = true);
     ~CMainFrame() override;

@@ -13,12 +13,14 @@
 #include <wx/app.h>
 #include <wx/gauge.h>
 #include <wx/listctrl.h>
+#include <wx/ribbon/buttonbar.h>
 #include <wx/timer.h>
 #include <wx/treectrl.h>
 
 #include <atomic>
 #include <functional>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -57,6 +59,38 @@ TEST_F(MainWindow, StartsWithTheProductTitleCaptionAndHiddenProgress) {
     EXPECT_EQ(Log().GetColumnCount(), 1);
     EXPECT_EQ(Log().GetColumnWidth(0), 1500);
     EXPECT_TRUE(Log().HasFlag(wxLC_NO_HEADER));
+}
+
+TEST_F(MainWindow, AtItsSmallestTheRibbonPanesListAndLogKeepTheirRoom) {
+    CRecordListCtrl& records = *frame->GetRecordList();
+    frame->ClearRecordList(records.GetColumnCount());
+    for (int i = 0; i < 5; ++i) {
+        records.InsertFieldColumn(i, L"FIELD");
+    }
+    records.SetTextProvider([](const RecordRow&, int) { return std::wstring(L"text"); });
+    frame->PostRecordRows(std::vector<RecordRow>(100, RecordRow{0, 0, 0, true}));
+    for (int i = 0; i < 20; ++i) {
+        frame->Send(WM_APPEND_LOG, 0, 0, L"line");
+    }
+    frame->SetSize(300, 200);
+    guitest::Pump(200);
+
+    const wxSize client = frame->GetClientSize();
+    EXPECT_GE(client.x, CMainFrame::kMinClientSize.x);
+    EXPECT_GE(client.y, CMainFrame::kMinClientSize.y);
+    const wxRect inside(client);
+    wxRibbonButtonBar& buttons = *frame->GetRibbonButtons();
+    for (std::size_t i = 0; i < buttons.GetButtonCount(); ++i) {
+        const int id = buttons.GetItemId(buttons.GetItem(i));
+        const wxRect button = buttons.GetItemRect(id);
+        const wxRect shown(frame->ScreenToClient(buttons.ClientToScreen(button.GetPosition())),
+                           button.GetSize());
+        EXPECT_TRUE(inside.Contains(shown)) << "button " << id;
+    }
+    EXPECT_GE(frame->GetFileView()->GetSize().GetWidth(), 200);
+    EXPECT_GE(records.GetClientSize().GetWidth(), 2 * 200);
+    EXPECT_GE(records.GetCountPerPage(), 6);
+    EXPECT_GE(Log().GetCountPerPage(), 3);
 }
 
 // One program message: what is sent, what the handler answers and what the
@@ -231,7 +265,9 @@ TEST(StatusBar, PlacesTheProgressBarByItsWidth) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.width);
         EXPECT_EQ(CRibbonStatusBarCls::ProgressRect(c.width), c.expected);
-        frame->SetClientSize(c.width, 600);
+        // The window keeps a wider status bar than some of these: the bar
+        // itself is given the width.
+        bar.SetSize(c.width, bar.GetSize().GetHeight());
         EXPECT_TRUE(guitest::PumpUntil([&] { return bar.GetSize().GetWidth() == c.width; }, 2000));
         EXPECT_EQ(bar.m_wndProgress->GetRect(), c.expected);
     }
