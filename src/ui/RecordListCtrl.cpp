@@ -25,8 +25,17 @@ CRecordListCtrl::CRecordListCtrl(wxWindow* parent)
             child->Bind(wxEVT_MOTION, &CRecordListCtrl::OnRowsMotion, this);
             child->Bind(wxEVT_LEAVE_WINDOW, &CRecordListCtrl::OnRowsLeave, this);
         } else if (static_cast<const void*>(child) == static_cast<const void*>(m_headerWin)) {
+            m_headerWindow = child;
             child->SetFont(header);
         }
+    }
+    // wx repaints the headings when a horizontal scroll begins, before the
+    // rows have moved, so after a wheel or touchpad scroll they would stay one
+    // step behind their columns: they are painted again once it has ended.
+    for (const auto& type : {wxEVT_SCROLLWIN_TOP, wxEVT_SCROLLWIN_BOTTOM, wxEVT_SCROLLWIN_LINEUP,
+                             wxEVT_SCROLLWIN_LINEDOWN, wxEVT_SCROLLWIN_PAGEUP, wxEVT_SCROLLWIN_PAGEDOWN,
+                             wxEVT_SCROLLWIN_THUMBTRACK, wxEVT_SCROLLWIN_THUMBRELEASE}) {
+        Bind(type, &CRecordListCtrl::OnScrolled, this);
     }
     m_hoverTimer.SetOwner(this);
     Bind(wxEVT_TIMER, &CRecordListCtrl::OnHoverTime, this, m_hoverTimer.GetId());
@@ -109,6 +118,13 @@ void CRecordListCtrl::SelectOnly(long row) {
     }
     SetItemState(row, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
                  wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+}
+
+void CRecordListCtrl::OnScrolled(wxScrollWinEvent& event) {
+    event.Skip();
+    if (event.GetOrientation() == wxHORIZONTAL && m_headerWindow != nullptr) {
+        CallAfter([this] { m_headerWindow->Refresh(); });
+    }
 }
 
 void CRecordListCtrl::OnSelected(wxListEvent& event) {

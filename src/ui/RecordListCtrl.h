@@ -38,14 +38,17 @@ private:
     void OnRowsLeave(wxMouseEvent& event);
     void OnHoverTime(wxTimerEvent& event);
     void SelectOnly(long row);
+    void OnScrolled(wxScrollWinEvent& event);
     void OnSelected(wxListEvent& event);
     void SyncRowCount();
 
     mutable CRecordRowModel m_model;
     long m_nSelectionMark = -1;
-    // The window that shows the rows (below the header), and where in it the
-    // pointer came to rest; the timer runs while it rests there.
+    // The inner windows that show the rows and the headings.
     wxWindow* m_rowsWindow = nullptr;
+    wxWindow* m_headerWindow = nullptr;
+    // Where in the rows' window the pointer came to rest; the timer runs
+    // while it rests there.
     wxPoint m_restingAt;
     wxTimer m_hoverTimer;
 };

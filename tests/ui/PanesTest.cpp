@@ -1,4 +1,5 @@
 #include "GuiTestSupport.h"
+#include "XScreen.h"
 #include "platform/Messages.h"
 #include "ui/FileView.h"
 #include "ui/MainFrame.h"
@@ -13,6 +14,7 @@
 #include <wx/treectrl.h>
 #include <wx/uiaction.h>
 
+#include <cstdint>
 #include <thread>
 #include <vector>
 
@@ -162,6 +164,57 @@ TEST_F(Panes, InsertedRowsShowBeforeTheRowsThatWereThere) {
                                     L"2/0/0", L"3/0/0", L"4/0/0",  L"5/0/0"};
     for (int i = 0; i < 8; ++i) {
         EXPECT_EQ(list->GetItemText(i, 0), firstColumn[i]) << "row " << i;
+    }
+}
+
+TEST_F(Panes, HeadingsStayOverTheirColumnsAfterSidewaysWheelTurns) {
+    frame->ClearRecordList(list->GetColumnCount());
+    for (int i = 0; i < 12; ++i) {
+        list->InsertFieldColumn(i, wxString::Format(L"FIELD %d", i));
+    }
+    list->SetTextProvider([](const RecordRow& row, int field) {
+        return L"value " + std::to_wstring(row.record) + L"/" + std::to_wstring(field);
+    });
+    frame->PostRecordRows(std::vector<RecordRow>(30, RecordRow{0, 0, 0, true}));
+    guitest::Pump(200);
+    // The headings are the list's shortest inner window, the rows the other.
+    wxWindow* headings = nullptr;
+    for (wxWindow* child : list->GetChildren()) {
+        if (headings == nullptr || child->GetSize().y < headings->GetSize().y) {
+            headings = child;
+        }
+    }
+    ASSERT_NE(headings, nullptr);
+    const wxRect area = headings->GetScreenRect();
+    const std::vector<std::uint32_t> unscrolled = guitest::ScreenPixels(area);
+    ASSERT_EQ(unscrolled.size(), static_cast<std::size_t>(area.width * area.height));
+
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(list->GetScreenRect().GetPosition() + wxPoint(300, 150));
+    guitest::Pump(50);
+    int unit = 0;
+    list->GetScrollPixelsPerUnit(&unit, nullptr);
+    for (int notches : {1, 4}) {
+        SCOPED_TRACE(notches);
+        const int before = list->GetViewStart().x;
+        guitest::TurnWheelSideways(notches);
+        ASSERT_TRUE(guitest::PumpUntil([&] { return list->GetViewStart().x > before; }, 3000));
+        guitest::Pump(150);
+        // What the headings show now is what they showed unscrolled, moved to
+        // the left as far as the rows moved.
+        const int shift = list->GetViewStart().x * unit;
+        ASSERT_LT(shift, area.width);
+        const std::vector<std::uint32_t> now = guitest::ScreenPixels(area);
+        ASSERT_EQ(now.size(), unscrolled.size());
+        int differing = 0;
+        for (int y = 0; y < area.height; ++y) {
+            for (int x = 0; x + shift < area.width; ++x) {
+                const std::size_t row = static_cast<std::size_t>(y * area.width);
+                differing += now[row + static_cast<std::size_t>(x)] !=
+                             unscrolled[row + static_cast<std::size_t>(x + shift)];
+            }
+        }
+        EXPECT_EQ(differing, 0) << "rows moved " << shift << " pixels";
     }
 }
 
