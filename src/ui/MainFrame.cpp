@@ -366,7 +366,8 @@ std::intptr_t CMainFrame::OnSetCaptionText(const std::wstring& text) {
 std::intptr_t CMainFrame::OnAppendLog(const std::wstring& text) {
     m_strLogLine = text;
     if (m_pOutputList != nullptr) {
-        m_pOutputList->InsertItem(m_pOutputList->GetItemCount(), m_strLogLine);
+        // The newest line is scrolled into view.
+        m_pOutputList->EnsureVisible(m_pOutputList->InsertItem(m_pOutputList->GetItemCount(), m_strLogLine));
     }
     return 1;
 }

@@ -199,6 +199,22 @@ TEST_F(MainWindow, AWorkerWaitsForEachResultAndKeepsTheOrder) {
     EXPECT_TRUE(guitest::PumpUntil([&] { return Status().GetProgressPos() == 199; }));
 }
 
+TEST_F(MainWindow, TheLogScrollsEachNewLineIntoView) {
+    const long perPage = [this] {
+        frame->Send(WM_APPEND_LOG, 0, 0, L"line 0");
+        guitest::Pump();
+        return static_cast<long>(Log().GetCountPerPage());
+    }();
+    ASSERT_GT(perPage, 0);
+    for (long line = 1; line < 3 * perPage; ++line) {
+        frame->Send(WM_APPEND_LOG, 0, 0, L"line " + std::to_wstring(line));
+        guitest::Pump(10);
+        const long top = Log().GetTopItem();
+        EXPECT_LE(top, line);
+        EXPECT_GT(top + Log().GetCountPerPage(), line) << "line " << line << " is below the fold";
+    }
+}
+
 TEST_F(MainWindow, AWriterPositionNeverWaitsForTheWindow) {
     frame->Send(WM_PROGRESS_INIT, 0, 10000);
     // The UI thread answers nothing while a worker reports its positions.
