@@ -42,13 +42,16 @@ bool ProcessRunning() {
 
 // A list cell shows one line: each line break of a memo text (CR LF, LF or
 // CR) is drawn as one arrow instead of pushing the rest of the text out of
-// the row. Only the drawing changes; the text itself stays as read.
-std::wstring OneLine(std::wstring text) {
+// the row; and the blanks that pad a text to its field's length are left
+// off, so that a short text in a narrow column does not look cut. Only the
+// drawing changes; the text itself stays as read.
+std::wstring DrawnText(const std::wstring& text) {
+    const std::size_t end = text.find_last_not_of(L' ') + 1; // 0 when all blank
     std::wstring out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    out.reserve(end);
+    for (std::size_t i = 0; i < end; ++i) {
         if (text[i] == L'\r' || text[i] == L'\n') {
-            if (text[i] == L'\r' && i + 1 < text.size() && text[i + 1] == L'\n') {
+            if (text[i] == L'\r' && i + 1 < end && text[i + 1] == L'\n') {
                 ++i;
             }
             out += kLineBreakMark;
@@ -86,14 +89,14 @@ void CMainFrame::SetRecordTexts() {
             return std::wstring();
         }
         if (row.markEmptyMemo) {
-            return OneLine(CellText(*reader, row.record, field, row.shiftStart, row.shiftBytes));
+            return DrawnText(CellText(*reader, row.record, field, row.shiftStart, row.shiftBytes));
         }
         // Rows read again by a shift show an empty memo field empty.
         if (field >= 0 && static_cast<std::size_t>(field) < reader->m_fields.size() &&
             reader->m_fields[static_cast<std::size_t>(field)].type == 'G') {
             return L"OLE";
         }
-        return OneLine(reader->GetFieldText(row.record, field, row.shiftStart, row.shiftBytes));
+        return DrawnText(reader->GetFieldText(row.record, field, row.shiftStart, row.shiftBytes));
     });
 }
 

@@ -73,7 +73,8 @@ DumpResult RunDbfdump(const fs::path& table, const fs::path& errors) {
 }
 
 // dbfdump's line of one row, as the list draws it: cells split at tabs, its
-// escapes undone, and each line break (CR LF, LF or CR) one arrow.
+// escapes undone, each line break (CR LF, LF or CR) one arrow, and the blanks
+// at the end of a cell left off.
 std::vector<std::wstring> DrawnCells(const std::string& line) {
     std::vector<std::wstring> cells(1);
     std::string cell;
@@ -86,7 +87,7 @@ std::vector<std::wstring> DrawnCells(const std::string& line) {
             }
             drawn += (text[i] == L'\r' || text[i] == L'\n') ? kLineBreakMark : text[i];
         }
-        cells.back() = drawn;
+        cells.back() = drawn.substr(0, drawn.find_last_not_of(L' ') + 1);
         cell.clear();
     };
     for (std::size_t i = 0; i < line.size(); ++i) {
@@ -238,7 +239,9 @@ TEST_F(OpenCommand, ShowsTheStructureCaptionAndLogOfAKnownTable) {
         EXPECT_EQ(item.GetAlign(), wxLIST_FORMAT_LEFT);
     }
     ASSERT_EQ(list->GetItemCount(), 250);
-    EXPECT_EQ(Cell(0, 0), L"a0  ");
+    // Texts are drawn without the blanks that pad them; the reader keeps them.
+    EXPECT_EQ(Cell(0, 0), L"a0");
+    EXPECT_EQ(frame->GetReader()->GetFieldText(0, 0), L"a0  ");
     EXPECT_EQ(Cell(249, 0), L"a249");
     EXPECT_EQ(Cell(249, 1), L"249.50");
     EXPECT_EQ(Caption(), path + L"[250]");
@@ -313,8 +316,8 @@ TEST_F(OpenCommand, GeneralFieldsReadOleAndEmptyMemosReadMemoAfterTheFirstColumn
     } cases[] = {
         {"a memo field first",
          {{"NOTE", 'M', 10}, {"PIC", 'G', 10}, {"MORE", 'M', 10}, {"NAME", 'C', 4}},
-         {L"", L"OLE", L"MEMO", L"abc "}},
-        {"a General field first", {{"PIC", 'G', 10}, {"NAME", 'C', 4}}, {L"OLE", L"abc "}},
+         {L"", L"OLE", L"MEMO", L"abc"}},
+        {"a General field first", {{"PIC", 'G', 10}, {"NAME", 'C', 4}}, {L"OLE", L"abc"}},
     };
     int run = 0;
     for (const CellCase& c : cases) {
@@ -674,10 +677,11 @@ TEST_F(ShiftCommand, ReadsPastTheLastRowShownUpToTheReadersCount) {
     Command(ID_SHIFT_RIGHT);
     // Records 55 to 99 are read again; 60 to 99 lie beyond the end of the file.
     EXPECT_EQ(list->GetItemCount(), 105);
-    EXPECT_EQ(Cell(59, 0), frame->GetReader()->GetFieldText(59, 0, 55, 1));
+    EXPECT_EQ(frame->GetReader()->GetFieldText(59, 0, 55, 1), L"59  ");
+    EXPECT_EQ(Cell(59, 0), L"59");
     EXPECT_EQ(Cell(60, 0), L"");
     EXPECT_EQ(Cell(99, 0), L"");
-    EXPECT_EQ(Cell(104, 0), L"k59  ");
+    EXPECT_EQ(Cell(104, 0), L"k59");
 }
 
 TEST_F(ShiftCommand, RefusesWithoutRowsAndDuringARun) {
