@@ -152,8 +152,11 @@ void CMainFrame::CreateRibbon() {
         m_wndRibbonButtons->AddButton(button.id, button.text, CProgramImages::RibbonButton(button.id),
                                       wxString(button.tooltip), wxRIBBON_BUTTON_NORMAL);
     }
-    // A click on a button is the frame's command of the same id.
+    // A click on a button is the frame's command of the same id. The button's
+    // tooltip goes first: it would stay on screen over a dialog the command
+    // opens.
     m_wndRibbonButtons->Bind(wxEVT_RIBBONBUTTONBAR_CLICKED, [this](wxRibbonButtonBarEvent& event) {
+        m_wndRibbonButtons->UnsetToolTip();
         wxCommandEvent command(wxEVT_MENU, event.GetId());
         command.SetEventObject(this);
         ProcessWindowEvent(command);

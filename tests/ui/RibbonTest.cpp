@@ -1,4 +1,5 @@
 #include "GuiTestSupport.h"
+#include "XScreen.h"
 #include "platform/ApplicationState.h"
 #include "ui/CommandIds.h"
 #include "ui/MainFrame.h"
@@ -8,6 +9,7 @@
 #include <wx/ribbon/bar.h>
 #include <wx/ribbon/buttonbar.h>
 #include <wx/ribbon/page.h>
+#include <wx/timer.h>
 #include <wx/uiaction.h>
 
 #include <map>
@@ -73,6 +75,34 @@ TEST_F(Ribbon, HasOnePageWithTheSevenButtonsInOrderAndTheirTooltips) {
         EXPECT_EQ(buttons->GetItemId(buttons->GetItem(i)), kButtons[i].id);
         Hover(kButtons[i].id);
         EXPECT_EQ(buttons->GetToolTipText(), kButtons[i].tooltip);
+    }
+}
+
+// A button's tooltip is gone while the dialog its command opens is up, and
+// comes back for the next button the pointer rests on.
+TEST_F(Ribbon, TheTooltipGoesWhenTheButtonsDialogOpens) {
+    for (int id : {ID_RECOVER_OPEN, ID_SHOW_ABOUT}) {
+        SCOPED_TRACE(id);
+        Hover(id);
+        ASSERT_TRUE(guitest::PumpUntil(guitest::IsTooltipShown, 5000));
+        bool shownOverTheDialog = true;
+        guitest::DialogScript dialogs;
+        dialogs.Then([&](const CDialogSeam::Request& request) {
+            // The dialog really shows, for a while, as it would for a user.
+            wxTimer later;
+            later.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+                shownOverTheDialog = guitest::IsTooltipShown();
+                request.dialog->EndModal(wxID_CANCEL);
+            });
+            later.StartOnce(1000);
+            request.dialog->ShowModal();
+            return CDialogSeam::Answer{wxID_CANCEL, {}};
+        });
+        wxUIActionSimulator().MouseClick();
+        ASSERT_TRUE(guitest::PumpUntil([&] { return !dialogs.asked.empty(); }, 2000));
+        EXPECT_FALSE(shownOverTheDialog);
+        Hover(ID_SHIFT_LEFT);
+        EXPECT_TRUE(guitest::PumpUntil(guitest::IsTooltipShown, 5000));
     }
 }
 
