@@ -75,6 +75,10 @@ double SecondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+} // namespace
+
+// Outside the unnamed namespace: wxIMPLEMENT_APP gives it a wxGetApp() that
+// nothing calls, which would be an unused function of this file only.
 class OpenWindowBench : public wxApp {
 public:
     bool OnInit() override {
@@ -255,7 +259,5 @@ private:
     long m_before = 0;
     int m_result = 1;
 };
-
-} // namespace
 
 wxIMPLEMENT_APP(OpenWindowBench);

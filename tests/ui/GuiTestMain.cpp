@@ -20,6 +20,10 @@ void FailOnAssert(const wxString& file, int line, const wxString& func, const wx
                                                  << cond.utf8_str().data() << " " << msg.utf8_str().data();
 }
 
+} // namespace
+
+// Outside the unnamed namespace: wxIMPLEMENT_APP_NO_MAIN gives it a wxGetApp()
+// that nothing calls, which would be an unused function of this file only.
 class GuiTestApp : public wxApp {
 public:
     bool OnInit() override {
@@ -45,8 +49,6 @@ public:
 private:
     int m_result = 1;
 };
-
-} // namespace
 
 wxIMPLEMENT_APP_NO_MAIN(GuiTestApp);
 

@@ -116,8 +116,8 @@ TEST_F(OpenCommand, ShowsEveryFixtureTableAsTheDumpToolPrintsIt) {
         "albfernandez-javadbf/bug-33-corrupted-file-sync-mode/myfileafter-corrupted.dbf",
         "GeospatialPython-pyshp/corrupt_too_long.dbf",
         "albfernandez-javadbf/bug-77-no-header-record-terminator/continents_no_header_record_terminator.dbf",
-        "albfernandez-javadbf/bug-77-no-header-record-terminator/"
-        "continents-null-header-record-terminator.dbf",
+        ("albfernandez-javadbf/bug-77-no-header-record-terminator/"
+         "continents-null-header-record-terminator.dbf"),
         "albfernandez-javadbf/books.dbf",
         "albfernandez-javadbf/bug-46-zero_field_count/a3.dbf",
         "albfernandez-javadbf/bug_64_excel_dbf/wrong-exented-character-field.dbf",
