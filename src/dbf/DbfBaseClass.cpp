@@ -166,6 +166,10 @@ bool DbfBaseClass::ReadFieldBytes(int record, int field, int shiftStartRecord, i
     return true;
 }
 
+const std::vector<DbfFieldDescriptor>& DbfBaseClass::FieldLayoutOfLastRead() const {
+    return t_record.fields;
+}
+
 bool DbfBaseClass::SaveAsDbf(std::wstring) {
     return true;
 }

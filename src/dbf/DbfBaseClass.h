@@ -176,6 +176,9 @@ protected:
     // lies before the file or beyond what a signed 32-bit position holds
     // (never at a wrapped position), or the file cannot be read.
     bool ReadFieldBytes(int record, int field, int shiftStartRecord, int shiftBytes, FieldBytes& out);
+    // The field layout the calling thread's last ReadFieldBytes read with (a
+    // copy of the descriptors, which other threads do not change).
+    const std::vector<DbfFieldDescriptor>& FieldLayoutOfLastRead() const;
 
     // Opens the memo file the subclass reads, beside the table at tablePath.
     virtual void AttachMemoFile(const std::wstring& tablePath);

@@ -17,7 +17,51 @@ std::uint32_t Be32(const unsigned char* p) {
     return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
 }
 
+// FoxPro's table kinds with a memo file of their own: the table's extension
+// and the memo file's.
+struct KindWithOwnMemo {
+    std::wstring_view table;
+    std::wstring_view memo;
+};
+constexpr KindWithOwnMemo kKindsWithOwnMemo[] = {
+    {L"DBC", L"DCT"}, {L"SCX", L"SCT"}, {L"VCX", L"VCT"}, {L"FRX", L"FRT"},
+    {L"LBX", L"LBT"}, {L"MNX", L"MNT"}, {L"PJX", L"PJT"},
+};
+
+wchar_t AsciiUpper(wchar_t c) {
+    return c >= L'a' && c <= L'z' ? static_cast<wchar_t>(c - L'a' + L'A') : c;
+}
+
+bool SameLetters(std::wstring_view a, std::wstring_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](wchar_t x, wchar_t y) {
+               return AsciiUpper(x) == AsciiUpper(y);
+           });
+}
+
 } // namespace
+
+std::wstring FptMemoFile::FormFoxProMemoPath(const std::wstring& tablePath) {
+    const std::size_t dot = ExtensionDot(tablePath);
+    if (dot != std::wstring::npos) {
+        const std::wstring_view extension = std::wstring_view(tablePath).substr(dot + 1);
+        for (const KindWithOwnMemo& kind : kKindsWithOwnMemo) {
+            if (SameLetters(extension, kind.table)) {
+                // In the letter case of the table's extension.
+                std::wstring path = tablePath.substr(0, dot + 1);
+                for (std::size_t i = 0; i < kind.memo.size(); ++i) {
+                    const bool lower = AsciiUpper(extension[i]) != extension[i];
+                    path += lower ? static_cast<wchar_t>(kind.memo[i] - L'A' + L'a') : kind.memo[i];
+                }
+                return path;
+            }
+        }
+    }
+    return FormMemoPath(tablePath, L".FPT");
+}
+
+std::wstring FptMemoFile::MemoPathFor(const std::wstring& tablePath) const {
+    return FormFoxProMemoPath(tablePath);
+}
 
 std::optional<FptMemoFile::Block> FptMemoFile::LocateBlock(std::int32_t block) {
     if (!EnsureOpen()) {

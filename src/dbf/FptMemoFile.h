@@ -30,4 +30,16 @@ public:
     // The memo text of a block: its data up to the first zero byte, through
     // the process code page; "" when the block cannot be located.
     std::wstring ReadText(std::int32_t block);
+
+    // The memo path of a FoxPro table. FoxPro's other table kinds keep their
+    // memos under the table's name with an extension of their own, in the
+    // letter case of the table's: a database container (.DBC) in .DCT, a
+    // form (.SCX) in .SCT, a class library (.VCX) in .VCT, a report (.FRX)
+    // in .FRT, a label (.LBX) in .LBT, a menu (.MNX) in .MNT, a project
+    // (.PJX) in .PJT. Every other table (a .DBF, a name without extension)
+    // has its .FPT.
+    static std::wstring FormFoxProMemoPath(const std::wstring& tablePath);
+
+protected:
+    std::wstring MemoPathFor(const std::wstring& tablePath) const override;
 };

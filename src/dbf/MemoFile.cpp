@@ -23,14 +23,23 @@ std::filesystem::file_time_type FolderTime(const std::wstring& path) {
 MemoFile::MemoFile(std::wstring extension)
     : m_extension(std::move(extension)), m_cache(m_file, kMemoBlockSize, kMemoBlockCount) {}
 
-std::wstring MemoFile::FormMemoPath(const std::wstring& tablePath, const std::wstring& extension) {
-    const std::size_t slash = tablePath.rfind(platform::kPathSeparator);
+std::size_t MemoFile::ExtensionDot(const std::wstring& path) {
+    const std::size_t slash = path.rfind(platform::kPathSeparator);
     const std::size_t nameStart = slash == std::wstring::npos ? 0 : slash + 1;
-    const std::size_t dot = tablePath.rfind(L'.');
-    if (dot == std::wstring::npos || dot < nameStart) {
+    const std::size_t dot = path.rfind(L'.');
+    return dot == std::wstring::npos || dot < nameStart ? std::wstring::npos : dot;
+}
+
+std::wstring MemoFile::FormMemoPath(const std::wstring& tablePath, const std::wstring& extension) {
+    const std::size_t dot = ExtensionDot(tablePath);
+    if (dot == std::wstring::npos) {
         return tablePath + extension;
     }
     return tablePath.substr(0, dot) + extension;
+}
+
+std::wstring MemoFile::MemoPathFor(const std::wstring& tablePath) const {
+    return FormMemoPath(tablePath, m_extension);
 }
 
 void MemoFile::Attach(const std::wstring& tablePath) {
@@ -38,7 +47,7 @@ void MemoFile::Attach(const std::wstring& tablePath) {
     m_open.store(false);
     m_file.Close();
     m_cache.Clear();
-    m_formedPath = FormMemoPath(tablePath, m_extension);
+    m_formedPath = MemoPathFor(tablePath);
     TryOpen();
 }
 

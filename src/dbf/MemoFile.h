@@ -30,8 +30,12 @@ public:
     // (only a '.' of the file name itself counts, never one in a folder
     // name), or the whole file name when it has none, followed by extension.
     static std::wstring FormMemoPath(const std::wstring& tablePath, const std::wstring& extension);
+    // Where the file name's extension begins: the index of its last '.'
+    // (never one in a folder name); npos for a name without one.
+    static std::size_t ExtensionDot(const std::wstring& path);
 
-    // Forms the memo path beside tablePath and opens the file when it exists.
+    // Forms the memo path beside tablePath (MemoPathFor) and opens the file
+    // when it exists.
     void Attach(const std::wstring& tablePath);
     // Closes the file and forgets the table.
     void Detach();
@@ -52,6 +56,11 @@ public:
     void Read(std::uint64_t offset, void* out, std::size_t count);
     // The open handle itself, for readers that need the raw file.
     const platform::File& Handle() const { return m_file; }
+
+protected:
+    // The memo path Attach looks for beside tablePath: FormMemoPath with the
+    // extension this memo file was made with.
+    virtual std::wstring MemoPathFor(const std::wstring& tablePath) const;
 
 private:
     bool TryOpen(); // with m_mutex held

@@ -1,6 +1,7 @@
 #include "dbfFoxPro.h"
 
 #include "FieldConversions.h"
+#include "NullFlags.h"
 #include "TableWriters.h"
 
 #include <algorithm>
@@ -130,13 +131,14 @@ std::wstring dbfFoxPro::JulianDayToText(double julianDay) {
     return text;
 }
 
-std::wstring dbfFoxPro::CurrencyText(std::int64_t value, int decimals) {
+std::wstring dbfFoxPro::CurrencyText(std::int64_t value) {
     std::wstring text;
-    AppendCurrencyText(text, value, decimals);
+    AppendCurrencyText(text, value);
     return text;
 }
 
-void dbfFoxPro::AppendCurrencyText(std::wstring& text, std::int64_t value, int decimals) {
+void dbfFoxPro::AppendCurrencyText(std::wstring& text, std::int64_t value) {
+    constexpr std::size_t places = 4;
     const bool negative = value < 0;
     // The magnitude as unsigned, so that the smallest value keeps its digits.
     const std::uint64_t magnitude =
@@ -145,7 +147,6 @@ void dbfFoxPro::AppendCurrencyText(std::wstring& text, std::int64_t value, int d
     const char* digits = buffer;
     const char* end = std::to_chars(buffer, buffer + sizeof(buffer), magnitude).ptr;
     const auto count = static_cast<std::size_t>(end - digits);
-    const std::size_t places = static_cast<std::size_t>(decimals < 0 ? 0 : decimals);
     if (negative) {
         text += L'-';
     }
@@ -250,7 +251,7 @@ void dbfFoxPro::GetFieldText(int record, int field, int shiftStartRecord, int sh
             static_cast<std::uint32_t>(LittleEndianUnsigned(bytes + 4, length < 4 ? 0 : length - 4, 4)));
         return;
     case 'Y':
-        AppendCurrencyText(text, LittleEndianSigned(bytes, length, 8), f.descriptor.decimalCount);
+        AppendCurrencyText(text, LittleEndianSigned(bytes, length, 8));
         return;
     case 'I':
         AppendNumber(text, static_cast<std::int32_t>(LittleEndianSigned(bytes, length, 4)));
@@ -265,11 +266,22 @@ void dbfFoxPro::GetFieldText(int record, int field, int shiftStartRecord, int sh
     case 'B':
         AppendDoubleText(text, std::bit_cast<double>(LittleEndianUnsigned(bytes, length, 8)));
         return;
-    case 'Q':
-        for (std::size_t k = 0; k < length; ++k) {
+    case 'V':
+    case 'Q': {
+        const std::optional<std::size_t> used =
+            VariableLength(record, field, shiftStartRecord, shiftBytes, f);
+        if (!used) {
+            return; // null: no value
+        }
+        if (f.descriptor.type == 'V') {
+            EightBitText(bytes, *used, text);
+            return;
+        }
+        for (std::size_t k = 0; k < *used; ++k) {
             AppendNumber(text, bytes[k]);
         }
         return;
+    }
     case 'G':
     case 'P':
         // The block number, which the writers read back to copy the block.
@@ -279,6 +291,25 @@ void dbfFoxPro::GetFieldText(int record, int field, int shiftStartRecord, int sh
         EightBitText(bytes, length, text);
         return;
     }
+}
+
+std::optional<std::size_t> dbfFoxPro::VariableLength(int record, int field, int shiftStartRecord,
+                                                     int shiftBytes, const FieldBytes& f) {
+    const std::vector<DbfFieldDescriptor>& layout = FieldLayoutOfLastRead();
+    const int flagsField = NullFlagsField(layout);
+    FieldBytes flags;
+    if (flagsField < 0 || !ReadFieldBytes(record, flagsField, shiftStartRecord, shiftBytes, flags)) {
+        return f.length; // no null flags to tell: the whole field
+    }
+    const NullFlagBits bits = NullFlagBitsOf(layout, field);
+    if (IsNullFlagSet(flags.Data(), flags.length, bits.nullBit)) {
+        return std::nullopt;
+    }
+    if (IsNullFlagSet(flags.Data(), flags.length, bits.lengthBit)) {
+        // The last byte holds the length, so the value is shorter than that.
+        return std::min<std::size_t>(f.Data()[f.length - 1], f.length - 1);
+    }
+    return f.length;
 }
 
 std::wstring dbfFoxPro::GetSqlFieldType(int field) {

@@ -5,6 +5,7 @@
 #include "MemoBlockBuffer.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 // The reader of FoxPro-family tables (version bytes 0x30, 0x31, 0x32, 0xF5):
@@ -29,9 +30,10 @@ public:
     // "h : m : s  AM" or "h : m : s  PM".
     static std::wstring DateTimeText(std::uint32_t julianDay, std::uint32_t milliseconds);
     static void AppendDateTimeText(std::wstring& text, std::uint32_t julianDay, std::uint32_t milliseconds);
-    // A Currency value (an integer in units of 10^-decimals) with its point.
-    static std::wstring CurrencyText(std::int64_t value, int decimals);
-    static void AppendCurrencyText(std::wstring& text, std::int64_t value, int decimals);
+    // A Currency value, a count of ten-thousandths whatever the field's
+    // decimals byte says, with its four decimals: 12.3456, 20.0000, -0.0001.
+    static std::wstring CurrencyText(std::int64_t value);
+    static void AppendCurrencyText(std::wstring& text, std::int64_t value);
     // A Double as "%lf" gives it when that reads back as the same value,
     // otherwise the shortest text that does.
     static std::wstring DoubleText(double value);
@@ -59,5 +61,12 @@ protected:
     void AttachMemoFile(const std::wstring& tablePath) override;
 
 private:
+    // How many of the bytes of a Varchar or Varbinary field f (field `field`
+    // of `record`, just read) hold its value: all of them, or, when its
+    // length bit in _NullFlags is set, the number in its last byte. Nothing
+    // when its null bit is set.
+    std::optional<std::size_t> VariableLength(int record, int field, int shiftStartRecord, int shiftBytes,
+                                              const FieldBytes& f);
+
     FptMemoFile m_fptMemo;
 };

@@ -123,7 +123,10 @@ TEST_F(FieldReaders, FoxProTextsByType) {
         {"the day before 1900", 'T', 8, 0, Le32(2415019) + Le32(0), L"12/30/1899  0 : 0 : 0  AM"},
         {"a day from 2^31 on", 'T', 8, 0, Le32(0x80000000u) + Le32(0), L" 0 : 0 : 0  AM"},
         {"currency", 'Y', 8, 4, Le64(123456), L"12.3456"},
-        {"currency without decimals", 'Y', 8, 0, Le64(123456), L"123456."},
+        {"currency whose decimals byte says 0: four decimals all the same", 'Y', 8, 0, Le64(200000),
+         L"20.0000"},
+        {"currency whose decimals byte says 2", 'Y', 8, 2, Le64(123456), L"12.3456"},
+        {"smallest negative step", 'Y', 8, 0, Le64(static_cast<std::uint64_t>(-1)), L"-0.0001"},
         {"large currency", 'Y', 8, 4, Le64(3000000000ULL), L"300000.0000"},
         {"negative currency", 'Y', 8, 4, Le64(static_cast<std::uint64_t>(-123456)), L"-12.3456"},
         {"currency below one", 'Y', 8, 4, Le64(12), L"0.0012"},
@@ -149,6 +152,38 @@ TEST_F(FieldReaders, FoxProTextsByType) {
     for (const OneField& c : cases) {
         EXPECT_EQ(Read(0x30, c), c.text) << c.what;
     }
+}
+
+TEST_F(FieldReaders, VarcharAndVarbinaryValuesEndWhereNullFlagsSayTheyEnd) {
+    // _NullFlags bits: N null 0; A length 1, null 2; B length 3; C length 4.
+    constexpr std::uint8_t kAcceptsNull = 0x02;
+    DbfBuilder table(0x32);
+    table.WithBacklink();
+    table.AddField("N", 'C', 3, 0, kAcceptsNull)
+        .AddField("A", 'V', 10, 0, kAcceptsNull)
+        .AddField("B", 'V', 10)
+        .AddField("C", 'Q', 4)
+        .AddField("_NullFlags", '0', 1, 0, 0x05);
+    table.AddRecord(
+        {"abc", std::string("Test     \x04", 10), "0123456789", std::string("\x01\xFF\0\x02", 4), "\x12"});
+    table.AddRecord({"", std::string(10, ' '), std::string("x        \x01", 10), "\x01\x02\x03\x04", "\x0C"});
+    // A length byte larger than the field can hold: all but the last byte.
+    table.AddRecord({"", std::string("Test     \xC8", 10), "0123456789", "\x01\x02\x03\x04", "\x02"});
+    DbfBaseClass& reader = Open(table);
+    const std::vector<std::vector<std::wstring>> expected = {
+        {L"Test", L"0123456789", L"1255"},
+        {L"", L"x", L"1234"},
+        {L"Test     ", L"0123456789", L"1234"},
+    };
+    for (int r = 0; r < 3; ++r) {
+        for (int f = 1; f <= 3; ++f) {
+            EXPECT_EQ(reader.GetFieldText(r, f), expected[r][f - 1]) << "record " << r << " field " << f;
+        }
+    }
+    // Without a _NullFlags field nothing tells where a value ends: the whole field.
+    reader.m_fields[4].SetNameText(L"OTHER");
+    reader.ResetFieldLayout();
+    EXPECT_EQ(reader.GetFieldText(0, 1), L"Test     \x04");
 }
 
 TEST_F(FieldReaders, FoxProMemoPointersByFieldLength) {

@@ -107,6 +107,30 @@ TEST(MemoFilePath, TheTablesFileNameGetsTheMemoExtension) {
     }
 }
 
+TEST(MemoFilePath, FoxProsOtherTableKindsKeepTheirMemosUnderTheirExtensionEndingInT) {
+    const struct {
+        const wchar_t* table;
+        const wchar_t* memo;
+    } cases[] = {
+        {L"/db/EXPENSES.DBC", L"/db/EXPENSES.DCT"},
+        {L"/db/data1.dbc", L"/db/data1.dct"},
+        {L"form.scx", L"form.sct"},
+        {L"lib.Vcx", L"lib.Vct"},
+        {L"REPORT.FRX", L"REPORT.FRT"},
+        {L"label.lbx", L"label.lbt"},
+        {L"menu.MNX", L"menu.MNT"},
+        {L"project.pjx", L"project.pjt"},
+        {L"/data/orders.dbf", L"/data/orders.FPT"},
+        {L"table", L"table.FPT"},
+        {L"odd.dat", L"odd.FPT"},
+        {L"/x/old.dbc/table", L"/x/old.dbc/table.FPT"},
+        {L"/x/.dbc", L"/x/.dct"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FptMemoFile::FormFoxProMemoPath(c.table), c.memo) << c.table;
+    }
+}
+
 TEST_F(MemoFiles, FptTextFollowsTheBlockHeader) {
     CodePageScope page(1252);
     const struct {

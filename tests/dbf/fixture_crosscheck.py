@@ -13,13 +13,16 @@ and every cell with the expected values after the program's display rules:
   D  FoxPro family: DD/MM/YYYY, blank dates empty; other tables: MM/DD/YYYY
      from the stored characters, blanks kept in the pattern.
   T  "M/D/Y  h : m : s  AM|PM" (no leading zeros, milliseconds dropped).
-  Y  the stored integer with the point before the descriptor's decimals
-     (decimals 0: the integer followed by a point).
+  Y  the value with four decimals (a count of ten-thousandths, whatever the
+     descriptor's decimals byte says).
   I, B  the numbers (B as a FoxPro double).
   M  the memo text up to its first zero byte (.FPT) or without its zero bytes
      (.DBT); an empty memo shows "MEMO" from the second column on.
-  G  "OLE".   P  the block number.   Q  the decimal value of each byte, joined.
-  V  the stored text up to the first zero byte.
+  G  "OLE".   P  the block number.
+  V, Q  the stored bytes up to the value's length: the whole field, or, when
+     the field's length bit in _NullFlags is set, the number in its last
+     byte; nothing when its null bit is set. V as text up to the first zero
+     byte, Q as the decimal value of each byte, joined.
   Letters the reader has no column type for are read as memo fields: their
   block number is what their bytes give, so their cells are not compared
   (_NullFlags, VFP 9 blobs, dBASE 7 types, '7').
@@ -54,6 +57,8 @@ FOXPRO_VERSIONS = {0x30, 0x31, 0x32, 0xF5}
 ACCEPTED = set("CNLDMFBQGPYTIVX@+0b")
 FOXPRO_TYPES = set("BCDFGILMNPQTVY")
 DBASE_TYPES = set("+@CDFGILMNOPTY")
+FOXPRO_KINDS_WITH_OWN_MEMO = {".dbc": ".dct", ".scx": ".sct", ".vcx": ".vct", ".frx": ".frt", ".lbx": ".lbt",
+                              ".mnx": ".mnt", ".pjx": ".pjt"}
 KNOWN_MESSAGES = {
     "please select another dbf file to gather required information",
     "No records found. Please select another dbf file for recovery.",
@@ -137,6 +142,36 @@ def field_lengths(fields, record_length):
     return [f["length"] % 256 if f["type"] == "C" else f["length"] for f in fields]
 
 
+def null_flag_bits(data, fields):
+    """The _NullFlags field's index and each field's (length bit, null bit):
+    bits in field order, one for a field that accepts null (flag 0x02), one
+    for a V or Q field, the length bit first; None for a bit not taken."""
+    flags_field = next((i for i, f in enumerate(fields) if f["name"].lower() == "_nullflags"), None)
+    bits, next_bit = [], 0
+    for i, field in enumerate(fields):
+        flags = data[32 + 32 * i + 18]
+        length_bit = null_bit = None
+        if field["type"] in "VQ":
+            length_bit, next_bit = next_bit, next_bit + 1
+        if flags & 0x02:
+            null_bit, next_bit = next_bit, next_bit + 1
+        bits.append((length_bit, null_bit))
+    return flags_field, bits
+
+
+def variable_value(raw, bits, null_flags):
+    """A V or Q field's stored bytes up to its value's length; None when null."""
+    def is_set(bit):
+        return bit is not None and bit // 8 < len(null_flags) and null_flags[bit // 8] >> (bit % 8) & 1
+    if null_flags is None:
+        return raw
+    if is_set(bits[1]):
+        return None
+    if is_set(bits[0]):
+        return raw[:min(raw[-1], len(raw) - 1)]
+    return raw
+
+
 def clean_jet_name(name):
     return "".join(c for c in name if not (0x01 <= ord(c) <= 0x1F) and c not in ".![]`")
 
@@ -189,7 +224,7 @@ def datetime_matches(ours, iso):
         when.year, when.month, when.day, when.hour, when.minute, when.second)
 
 
-def check_cell(ours, value, raw, field_type, decimals, foxpro, column, encoding, memo_found=True, version=0):
+def check_cell(ours, value, raw, field_type, foxpro, column, encoding, memo_found=True, version=0):
     """None when the cell shows what the display rules say, else why not."""
     if field_type == "G":
         return None if ours == "OLE" else "General field not shown as OLE"
@@ -214,6 +249,8 @@ def check_cell(ours, value, raw, field_type, decimals, foxpro, column, encoding,
         return None if ours == str(block_number(raw, foxpro)) else "picture block number"
     if field_type == "Q":
         return None if ours == "".join(str(b) for b in raw) else "varbinary bytes"
+    if field_type == "V":
+        return None if ours == decode_like_reader(raw.split(b"\0")[0], encoding) else "varchar text"
     if value is not None and value.startswith("invalid:"):
         stored = decode_like_reader(as_bytes(value, encoding).split(b"\0")[0], encoding)
         if field_type == "D":
@@ -224,9 +261,9 @@ def check_cell(ours, value, raw, field_type, decimals, foxpro, column, encoding,
         if field_type in "F" and foxpro:
             stored = stored.strip()
         return None if ours == stored else "unreadable value not shown as stored"
-    if field_type in "CV":
+    if field_type == "C":
         expected = text_until_zero(value, encoding)
-        if field_type == "C" and foxpro:
+        if foxpro:
             return None if ours == expected.strip() else "trimmed text differs"
         return None if ours.rstrip(" ") == expected.rstrip(" ") else "text differs"
     if field_type in "NF":
@@ -247,8 +284,7 @@ def check_cell(ours, value, raw, field_type, decimals, foxpro, column, encoding,
             return None if raw.strip(b" \0") == b"" else "empty datetime from non-empty bytes"
         return None if datetime_matches(ours, value) else "datetime differs"
     if field_type == "Y":
-        return None if decimal.Decimal(value) * 10000 == decimal.Decimal(ours) * 10 ** decimals \
-            else "currency differs"
+        return None if ours == f"{decimal.Decimal(value):.4f}" else "currency differs"
     if field_type in "IB":
         return None if value is not None and number_equal(ours, value) else "number differs"
     return "no rule for type " + field_type
@@ -302,11 +338,16 @@ def check_table(dbfdump, json_path):
     if "view differs" in notes:
         return problems  # not ground truth for record values
 
-    # The memo file the reader looks for: the table's name with .FPT or .DBT
-    # (any letter case); a container's .DCT is not one of them.
+    # The memo file the reader looks for (any letter case): the table's name
+    # with .FPT or .DBT; for FoxPro's other table kinds (a container's .DBC,
+    # ...) the extension of their own memo files.
     memo = expected.get("memo_file") or ""
-    stem = os.path.splitext(expected["table"])[0]
-    memo_found = memo.lower() == (stem + (".fpt" if foxpro else ".dbt")).lower() if memo else False
+    stem, extension = os.path.splitext(expected["table"])
+    if foxpro and extension.lower() in FOXPRO_KINDS_WITH_OWN_MEMO:
+        wanted = stem + FOXPRO_KINDS_WITH_OWN_MEMO[extension.lower()]
+    else:
+        wanted = stem + (".fpt" if foxpro else ".dbt")
+    memo_found = memo.lower() == wanted.lower() if memo else False
     header_length, record_length = header["headerlen"], header["recordlen"]
     whole = max(0, (len(data) - header_length) // record_length)
     if len(rows) != min(header["numrecords"], whole):
@@ -315,6 +356,7 @@ def check_table(dbfdump, json_path):
     for length in lengths:
         offsets.append(offsets[-1] + length)
 
+    flags_field, bits = null_flag_bits(data, fields)
     records = iter(expected["records"])
     for k in range(len(rows)):
         start = header_length + k * record_length
@@ -330,9 +372,18 @@ def check_table(dbfdump, json_path):
             if letter is None:
                 continue
             raw = data[start + offsets[j]:start + offsets[j + 1]].ljust(offsets[j + 1] - offsets[j], b"\0")
+            if letter in "VQ":
+                null_flags = None if flags_field is None else \
+                    data[start + offsets[flags_field]:start + offsets[flags_field + 1]]
+                raw = variable_value(raw, bits[j], null_flags)
+                if raw is None:
+                    if rows[k][j] != "":
+                        problems.append(f"row {k} field {fields[j]['name']} ({letter}): null shown as "
+                                        f"{rows[k][j][:80]!r}")
+                    continue
             try:
-                why = check_cell(rows[k][j], record["values"][j], raw, letter, fields[j]["decimals"], foxpro,
-                                 j, encoding, memo_found, int(header["dbversion"], 16))
+                why = check_cell(rows[k][j], record["values"][j], raw, letter, foxpro, j, encoding, memo_found,
+                                 int(header["dbversion"], 16))
             except (ValueError, ArithmeticError) as error:
                 why = f"not comparable ({error})"
             if why:

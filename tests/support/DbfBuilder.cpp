@@ -5,8 +5,9 @@
 
 namespace testsupport {
 
-DbfBuilder& DbfBuilder::AddField(std::string name, char type, std::uint16_t length, std::uint8_t decimals) {
-    m_fields.push_back({std::move(name), type, length, decimals});
+DbfBuilder& DbfBuilder::AddField(std::string name, char type, std::uint16_t length, std::uint8_t decimals,
+                                 std::uint8_t flags) {
+    m_fields.push_back({std::move(name), type, length, decimals, flags});
     return *this;
 }
 
@@ -77,6 +78,7 @@ std::string DbfBuilder::Bytes() const {
         PutLe32(descriptor, 12, displacement);
         descriptor[16] = static_cast<char>(f.length & 0xFF);
         descriptor[17] = static_cast<char>(f.length > 255 ? f.length >> 8 : f.decimals);
+        descriptor[18] = static_cast<char>(f.flags);
         bytes += descriptor;
         displacement += f.length;
     }

@@ -16,13 +16,15 @@ public:
         char type;
         std::uint16_t length;
         std::uint8_t decimals = 0;
+        std::uint8_t flags = 0; // Visual FoxPro field flags (0x02: accepts null)
     };
 
     explicit DbfBuilder(std::uint8_t version = 0x03) : m_version(version) {}
 
     // A Character field longer than 255 bytes is stored the Clipper way: the
     // length's low byte as its length, its high byte as its decimals.
-    DbfBuilder& AddField(std::string name, char type, std::uint16_t length, std::uint8_t decimals = 0);
+    DbfBuilder& AddField(std::string name, char type, std::uint16_t length, std::uint8_t decimals = 0,
+                         std::uint8_t flags = 0);
     // One record: the field bytes in order (each padded with blanks or cut to
     // its field's length); the deletion flag is a blank.
     DbfBuilder& AddRecord(const std::vector<std::string>& values, char deletionFlag = ' ');
