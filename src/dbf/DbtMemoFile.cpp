@@ -32,10 +32,26 @@ void AppendWithoutZeros(std::string& out, const unsigned char* data, std::size_t
 } // namespace
 
 std::wstring DbtMemoFile::ReadText(std::int32_t block) {
-    if (block <= 0 || !EnsureOpen()) {
-        return L"";
-    }
+    return platform::CodePage::ToWide(Collect(block, false));
+}
+
+std::vector<std::uint8_t> DbtMemoFile::ReadStoredBytes(std::int32_t block) {
+    const std::string bytes = Collect(block, true);
+    return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+}
+
+std::string DbtMemoFile::Collect(std::int32_t block, bool keepZeros) {
     std::string bytes;
+    if (block <= 0 || !EnsureOpen()) {
+        return bytes;
+    }
+    const auto append = [&bytes, keepZeros](const unsigned char* data, std::size_t count) {
+        if (keepZeros) {
+            bytes.append(reinterpret_cast<const char*>(data), count);
+        } else {
+            AppendWithoutZeros(bytes, data, count);
+        }
+    };
     try {
         const platform::ApplicationState& state = platform::theAppState();
         // Stop ends a memo read that a run began, between two chunks; a read
@@ -56,7 +72,7 @@ std::wstring DbtMemoFile::ReadText(std::int32_t block) {
                 static_cast<std::int32_t>(std::uint32_t{head[4]} | (std::uint32_t{head[5]} << 8) |
                                           (std::uint32_t{head[6]} << 16) | (std::uint32_t{head[7]} << 24));
             if (dataLength < 0) {
-                return L"";
+                return bytes;
             }
             position = start + 8;
             end = std::min(length, start + static_cast<std::uint64_t>(dataLength));
@@ -70,11 +86,11 @@ std::wstring DbtMemoFile::ReadText(std::int32_t block) {
             const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, end - position));
             Read(position, chunk.data(), count);
             if (dbase4) {
-                AppendWithoutZeros(bytes, chunk.data(), count);
+                append(chunk.data(), count);
                 position += count;
                 continue;
             }
-            // dBASE III: the text ends before two end marks in a row, or
+            // dBASE III: the memo ends before two end marks in a row, or
             // before an end mark that is the file's last byte.
             std::size_t k = 0;
             while (k < count) {
@@ -82,14 +98,14 @@ std::wstring DbtMemoFile::ReadText(std::int32_t block) {
                     static_cast<const unsigned char*>(std::memchr(&chunk[k], kEndMark, count - k));
                 const std::size_t take =
                     mark == nullptr ? count - k : static_cast<std::size_t>(mark - &chunk[k]);
-                AppendWithoutZeros(bytes, &chunk[k], take);
+                append(&chunk[k], take);
                 k += take;
                 if (mark == nullptr) {
                     break;
                 }
                 const std::uint64_t markPosition = position + k;
                 if (markPosition + 1 >= length) {
-                    return platform::CodePage::ToWide(bytes);
+                    return bytes;
                 }
                 unsigned char next = 0;
                 if (k + 1 < count) {
@@ -98,7 +114,7 @@ std::wstring DbtMemoFile::ReadText(std::int32_t block) {
                     Read(markPosition + 1, &next, 1);
                 }
                 if (next == kEndMark) {
-                    return platform::CodePage::ToWide(bytes);
+                    return bytes;
                 }
                 bytes += static_cast<char>(kEndMark);
                 ++k;
@@ -106,7 +122,7 @@ std::wstring DbtMemoFile::ReadText(std::int32_t block) {
             position += count;
         }
     } catch (const std::exception&) {
-        // A failing read or no memory: the text ends where that happened.
+        // A failing read or no memory: the memo ends where that happened.
     }
-    return platform::CodePage::ToWide(bytes);
+    return bytes;
 }

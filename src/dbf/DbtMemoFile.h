@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // The .DBT memo file of a dBASE or FoxBASE table: 512-byte blocks, block n at
 // n x 512; block 0, the file header, is never a memo. A dBASE III memo runs
@@ -23,4 +24,11 @@ public:
     // lies beyond the file runs to the end of the file. When a run was active
     // as the read began and is stopped meanwhile, the text read so far.
     std::wstring ReadText(std::int32_t block);
+    // The memo's bytes as stored, zero bytes included (the data a binary
+    // memo, a picture say, holds); what ReadText gives up to its conversion.
+    std::vector<std::uint8_t> ReadStoredBytes(std::int32_t block);
+
+private:
+    // The memo's bytes, with or without its zero bytes.
+    std::string Collect(std::int32_t block, bool keepZeros);
 };

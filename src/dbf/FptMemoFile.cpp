@@ -87,6 +87,20 @@ std::optional<FptMemoFile::Block> FptMemoFile::LocateBlock(std::int32_t block) {
     return Block{static_cast<std::uint64_t>(start) + 8, dataLength};
 }
 
+std::vector<std::uint8_t> FptMemoFile::ReadStoredBytes(std::int32_t block) {
+    try {
+        const std::optional<Block> found = LocateBlock(block);
+        if (!found) {
+            return {};
+        }
+        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(found->dataLength));
+        Read(found->dataOffset, bytes.data(), bytes.size());
+        return bytes;
+    } catch (const std::exception&) {
+        return {}; // an unreadable memo file or no memory: no data
+    }
+}
+
 std::wstring FptMemoFile::ReadText(std::int32_t block) {
     try {
         const std::optional<Block> found = LocateBlock(block);

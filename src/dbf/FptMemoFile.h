@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 // The .FPT memo file of a FoxPro or Visual FoxPro table. All numbers in it
 // are big-endian. The first 8 bytes: next free block (4), unused (2), block
@@ -30,6 +31,9 @@ public:
     // The memo text of a block: its data up to the first zero byte, through
     // the process code page; "" when the block cannot be located.
     std::wstring ReadText(std::int32_t block);
+    // The data of a block as stored, zero bytes included (a binary memo's
+    // picture, say); empty when the block cannot be located or read.
+    std::vector<std::uint8_t> ReadStoredBytes(std::int32_t block);
 
     // The memo path of a FoxPro table. FoxPro's other table kinds keep their
     // memos under the table's name with an extension of their own, in the

@@ -13,6 +13,14 @@ std::wstring dbFoxBASE::ReadDbtMemoText(std::int32_t block) {
     return m_dbtMemo.ReadText(block);
 }
 
+std::vector<std::uint8_t> dbFoxBASE::ReadMemoBytes(int record, int field) {
+    FieldBytes f;
+    if (!ReadFieldBytes(record, field, m_nShiftStartRecord, m_nShiftBytes, f)) {
+        return {};
+    }
+    return m_dbtMemo.ReadStoredBytes(ParseDecimalNumber(f.Data(), f.length));
+}
+
 std::wstring dbFoxBASE::GetFieldText(int record, int field, int shiftStartRecord, int shiftBytes) {
     FieldBytes f;
     if (!ReadFieldBytes(record, field, shiftStartRecord, shiftBytes, f)) {

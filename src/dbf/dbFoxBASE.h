@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // The reader of every table that is not of the FoxPro family (dBASE III and
 // IV, FoxBASE, ...) and of tables whose header cannot be read: field texts
@@ -24,6 +25,11 @@ public:
     std::wstring ReadDbtMemoText(std::int32_t block);
     // The .DBT file beside the table, opened with the table.
     DbtMemoFile& GetDbtMemoFile() { return m_dbtMemo; }
+    // The whole stored bytes of the memo that memo field `field` of
+    // `record` points to, zero bytes included (the list leaves them out),
+    // read with the reader's shift: what a writer saves. Empty when the
+    // field points to no block or the memo file is missing.
+    std::vector<std::uint8_t> ReadMemoBytes(int record, int field);
 
     // The raw bytes of the .DBT block whose number blockText holds (its
     // leading integer, 0 without one), read through the open memo file. The

@@ -100,6 +100,26 @@ std::wstring dbfFoxPro::ReadFptMemoText(std::int32_t block) {
     return m_fptMemo.ReadText(block);
 }
 
+std::vector<std::uint8_t> dbfFoxPro::ReadMemoBytes(int record, int field) {
+    FieldBytes f;
+    if (!ReadFieldBytes(record, field, m_nShiftStartRecord, m_nShiftBytes, f)) {
+        return {};
+    }
+    const std::int32_t block = MemoBlockNumber(f.Data(), f.length);
+    // Block 0 is the memo file's own header: an empty field points there.
+    return block > 0 ? m_fptMemo.ReadStoredBytes(block) : std::vector<std::uint8_t>();
+}
+
+void dbfFoxPro::GetCharacterText(int record, int field, int shiftStartRecord, int shiftBytes,
+                                 std::wstring& text) {
+    text.clear();
+    FieldBytes f;
+    if (ReadFieldBytes(record, field, shiftStartRecord, shiftBytes, f)) {
+        EightBitText(f.Data(), f.length, text);
+        text.erase(text.find_last_not_of(L' ') + 1);
+    }
+}
+
 std::wstring dbfFoxPro::DateTimeText(std::uint32_t julianDay, std::uint32_t milliseconds) {
     std::wstring text;
     AppendDateTimeText(text, julianDay, milliseconds);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 // The reader of FoxPro-family tables (version bytes 0x30, 0x31, 0x32, 0xF5):
 // field texts with FoxPro's binary types (DateTime, Currency, Integer,
@@ -43,6 +44,16 @@ public:
     std::wstring ReadFptMemoText(std::int32_t block);
     // The .FPT file beside the table, opened with the table.
     FptMemoFile& GetFptMemoFile() { return m_fptMemo; }
+    // The whole stored bytes of the memo that memo field `field` of
+    // `record` points to (the list shows them up to the first zero byte),
+    // read with the reader's shift: what a writer saves. Empty when the
+    // field points to no block (0 or below), the memo file is missing or the
+    // block cannot be read.
+    std::vector<std::uint8_t> ReadMemoBytes(int record, int field);
+    // The text of Character field `field` of `record` with its leading
+    // blanks (GetFieldText trims both ends): the 8-bit text without its
+    // trailing blanks, which pad the field.
+    void GetCharacterText(int record, int field, int shiftStartRecord, int shiftBytes, std::wstring& text);
 
     // The raw bytes of the .FPT block whose number blockText holds (its
     // leading integer, 0 without one), read through the open memo file: the

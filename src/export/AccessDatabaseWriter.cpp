@@ -9,6 +9,7 @@
 #include "engine/Database.h"
 #include "engine/EngineErrors.h"
 #include "platform/ApplicationState.h"
+#include "platform/CodePage.h"
 #include "platform/PathRules.h"
 
 #include <algorithm>
@@ -43,6 +44,12 @@ template <> struct AccessTwin<dbFoxBASE> {
 template <typename Reader> std::optional<engine::Value> AccessValue(Reader& reader, int record, int field) {
     using Twin = AccessTwin<Reader>;
     const char type = reader.m_fields[static_cast<std::size_t>(field)].type;
+    if (type == 'M') {
+        // The code page's text of every stored byte: a picture's zero bytes too.
+        const std::vector<std::uint8_t> bytes = reader.ReadMemoBytes(record, field);
+        return engine::Value::MakeText(platform::CodePage::ToWide(
+            std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())));
+    }
     std::wstring text = reader.GetFieldText(record, field);
     std::optional<std::wstring> converted;
     switch (type) {

@@ -14,7 +14,9 @@ namespace exporting {
 //
 // Field values: logicals as "1"/"0" (other letters leave the field unset),
 // dates and date-times as ISO texts, General and Picture fields as their
-// memo block's bytes, every other field as the reader's text. A value or row
+// memo block's bytes, memos as the code page's text of every byte they hold
+// (a picture's zero bytes too), every other field as the reader's text. A
+// value or row
 // the database refuses is skipped. Progress goes to the reader's notify
 // target; the Visual FoxPro reader's twin looks at the process-running flag
 // before each record and each field, the other before each record only.

@@ -26,6 +26,11 @@ bool ProcessRunning() {
 // The value of one field for the dBASE table; nothing leaves it unset.
 std::optional<engine::Value> DbaseValue(dbFoxBASE& reader, int record, int field) {
     const char type = reader.m_fields[static_cast<std::size_t>(field)].type;
+    if (type == 'M') {
+        // The memo's whole stored bytes: a picture keeps its zero bytes.
+        std::vector<std::uint8_t> bytes = reader.ReadMemoBytes(record, field);
+        return bytes.empty() ? std::nullopt : std::optional(engine::Value::MakeBytes(std::move(bytes)));
+    }
     std::wstring text = reader.GetFieldText(record, field);
     if (type == 'L') {
         std::optional<std::wstring> logical = LogicalValue(text);

@@ -15,11 +15,15 @@ bool CreateDbaseTableViaJet(const std::wstring& folder, const std::wstring& crea
 
 // SaveAsDbf of the dBASE reader: a dBASE table in the save folder, named
 // after the source table (rows are added after those of a table of that
-// name that exists there already), one row per whole record in the source
-// file as the reader's shift places them. Values: logicals "1"/"0" (other letters leave the field unset);
-// dates as ISO texts; General and Picture fields as their .DBT block's bytes
-// (no bytes when the block cannot be read); empty texts unset; every other
-// text as it is, blanks included. A value the table refuses stays unset.
+// name that exists there already; the save result then says so and how
+// many records that table holds afterwards), one row per whole record in
+// the source file as the reader's shift places them.
+//
+// Values: logicals "1"/"0" (other letters leave the field unset); dates as
+// ISO texts; General and Picture fields as their .DBT block's bytes (no
+// bytes when the block cannot be read); memos as their whole stored bytes,
+// zero bytes included (unset when there are none); empty texts unset; every
+// other text as it is, blanks included. A value the table refuses stays unset.
 // The process-running flag is looked at before each record and each field;
 // a record begun is added with the fields set so far.
 //

@@ -115,11 +115,19 @@ bool VfpTableWriter::WriteTableViaVfpOleDb(const std::wstring& folder, const std
                     m_rowTexts.emplace_back();
                 }
                 std::wstring& text = m_rowTexts[texts++];
-                m_reader.GetFieldText(i, j, m_reader.m_nShiftStartRecord, m_reader.m_nShiftBytes, text);
-                MakeRowText(m_reader.m_fields[static_cast<std::size_t>(j)].type, text);
+                const char type = m_reader.m_fields[static_cast<std::size_t>(j)].type;
+                if (type == 'C') {
+                    m_reader.GetCharacterText(i, j, m_reader.m_nShiftStartRecord, m_reader.m_nShiftBytes,
+                                              text);
+                } else if (type == 'M') {
+                    text.clear(); // the memo's bytes are its value
+                } else {
+                    m_reader.GetFieldText(i, j, m_reader.m_nShiftStartRecord, m_reader.m_nShiftBytes, text);
+                    MakeRowText(type, text);
+                }
             }
             m_rowTexts.resize(texts);
-            BuildRowValues(m_rowTexts);
+            BuildRowValues(m_rowTexts, i);
             if (!ProcessRunning()) {
                 break; // Stop came while this record was being built: it is not added
             }
@@ -157,13 +165,17 @@ void VfpTableWriter::BuildFieldNames() {
     }
 }
 
-void VfpTableWriter::BuildRowValues(const std::vector<std::wstring>& texts) {
+void VfpTableWriter::BuildRowValues(const std::vector<std::wstring>& texts, int record) {
     m_rowValues.assign(texts.size(), engine::Value());
     for (std::size_t j = 0; j < texts.size() && j < m_pFieldIndexes.size() && ProcessRunning(); ++j) {
         const std::wstring& text = texts[j];
         const char type = m_reader.m_fields[j].type;
         engine::Value value;
-        if (engine::IsBlankText(text)) {
+        if (type == 'M') {
+            // Kept whole, a line break or a blank too; only no bytes is no value.
+            std::vector<std::uint8_t> bytes = m_reader.ReadMemoBytes(record, static_cast<int>(j));
+            value = bytes.empty() ? engine::Value::MakeNull() : engine::Value::MakeBytes(std::move(bytes));
+        } else if (engine::IsBlankText(text)) {
             value = engine::Value::MakeNull();
         } else if (type == 'G' || type == 'P') {
             MemoBlockBuffer buffer;

@@ -15,10 +15,12 @@ namespace exporting {
 // CREATE TABLE text and filled one row per record that the records list
 // shows, each row added whole.
 //
-// Values: blank texts are null (nothing else is); logicals "1"/"0" (other
-// letters null); dates and date-times as ISO texts; General and Picture
-// fields as their .FPT block's bytes (empty when the block cannot be read);
-// every other text as it is. A row the table refuses is skipped. The
+// Values: Character texts with their leading blanks (only the trailing
+// ones, the field's padding, are dropped); memos as their whole stored bytes
+// (null when there are none); other blank texts are null (nothing else is);
+// logicals "1"/"0" (other letters null); dates and date-times as ISO texts;
+// General and Picture fields as their .FPT block's bytes (empty when the
+// block cannot be read); every other text as it is. A row the table refuses is skipped. The
 // process-running flag is looked at before each record, field and value; a
 // record whose texts or values were cut short by Stop is not added.
 //
@@ -39,8 +41,9 @@ public:
     // The column names (as the CREATE TABLE text gives them) and the value
     // indexes 0..n-1.
     void BuildFieldNames();
-    // The values of one record's texts (in field order) into m_rowValues.
-    void BuildRowValues(const std::vector<std::wstring>& texts);
+    // The values of one record's texts (in field order) into m_rowValues;
+    // memo fields' values are their bytes, read from `record`.
+    void BuildRowValues(const std::vector<std::wstring>& texts, int record);
     // One text as a value of the given kind (the writer uses 0 for Double,
     // 4 for DateTime, 9 for Integer and 26 for every other field): an empty
     // text is an empty text whatever the kind.

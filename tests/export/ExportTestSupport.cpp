@@ -99,6 +99,16 @@ std::vector<std::uint8_t> BlockBytes(DbfBaseClass& reader, const std::wstring& t
     return length > 0 ? buffer.Release(static_cast<std::size_t>(length)) : std::vector<std::uint8_t>();
 }
 
+std::vector<std::uint8_t> MemoBytes(DbfBaseClass& reader, int record, int field) {
+    if (auto* fox = dynamic_cast<dbfFoxPro*>(&reader)) {
+        return fox->ReadMemoBytes(record, field);
+    }
+    if (auto* base = dynamic_cast<dbFoxBASE*>(&reader)) {
+        return base->ReadMemoBytes(record, field);
+    }
+    return {};
+}
+
 std::string Hex(const std::vector<std::uint8_t>& bytes) {
     static const char digits[] = "0123456789abcdef";
     std::string out;
@@ -235,10 +245,29 @@ std::string Token(const std::string& line, std::size_t& pos) {
 
 std::optional<Value> WriterValue(DbfBaseClass& reader, Target target, int record, int field) {
     const char letter = reader.m_fields[static_cast<std::size_t>(field)].type;
-    const std::wstring text = reader.GetFieldText(record, field);
-    const bool foxPro = dynamic_cast<dbfFoxPro*>(&reader) != nullptr;
+    std::wstring text = reader.GetFieldText(record, field);
+    auto* fox = dynamic_cast<dbfFoxPro*>(&reader);
+    const bool foxPro = fox != nullptr;
     std::optional<Value> value;
     switch (letter) {
+    case 'M': {
+        // Every stored byte: as the code page's text in Access, as bytes in a DBF memo.
+        std::vector<std::uint8_t> bytes = MemoBytes(reader, record, field);
+        if (target == Target::Access) {
+            return Value::MakeText(platform::CodePage::ToWide(std::string(bytes.begin(), bytes.end())));
+        }
+        if (!bytes.empty()) {
+            value = Value::MakeBytes(std::move(bytes));
+        }
+        return value;
+    }
+    case 'C':
+        if (target == Target::VisualFoxPro && fox != nullptr) {
+            // Leading blanks kept, the trailing ones (padding) dropped.
+            fox->GetCharacterText(record, field, reader.m_nShiftStartRecord, reader.m_nShiftBytes, text);
+        }
+        value = Value::MakeText(text);
+        break;
     case 'L': {
         const std::wstring letterText = Trim(text);
         if (letterText.size() == 1 && std::wstring(L"TtYy").find(letterText[0]) != std::wstring::npos) {
@@ -384,7 +413,9 @@ std::string CompareDbfValue(const DbfColumnInfo& column, const std::optional<Val
         if (none || (!bytes && text.empty())) {
             return got == "None" || got == "s" ? std::string() : Differs("None", got);
         }
-        return Differs(bytes ? ScriptBytes(value->Bytes()) : ScriptText(text), got);
+        // A memo column's bytes are stored as text, which dbfread gives back.
+        return Differs(ScriptText(bytes ? std::string(value->Bytes().begin(), value->Bytes().end()) : text),
+                       got);
     case 'G':
     case 'P':
     case 'Q':

@@ -152,8 +152,9 @@ protected:
     }
 
     // Both readers against the cells. mdbtools prints rows and cells between
-    // separator bytes, so a table whose texts hold those bytes is compared
-    // through mdb-reader alone.
+    // separator bytes, and texts as C strings (to their first zero), so a
+    // table whose texts hold those bytes or a zero (a binary memo's) is
+    // compared through mdb-reader alone.
     static void ExpectReadBack(const std::string& path, const std::string& table,
                                const std::vector<engine::jet::JetColumn>& columns,
                                const std::vector<enginetest::NamedRow>& rows) {
@@ -168,8 +169,9 @@ protected:
         for (const enginetest::NamedRow& row : rows) {
             for (const engine::jet::JetCell& cell : row.cells) {
                 const auto* text = std::get_if<std::wstring>(&cell);
-                separators =
-                    separators || (text != nullptr && text->find_first_of(L"\x1e\x1f") != std::wstring::npos);
+                separators = separators ||
+                             (text != nullptr &&
+                              text->find_first_of(std::wstring_view(L"\x1e\x1f\0", 3)) != std::wstring::npos);
             }
         }
         if (!separators) {

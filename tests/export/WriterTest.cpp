@@ -16,6 +16,9 @@
 #include "support/DbfBuilder.h"
 #include "support/TempDir.h"
 
+#include <bit>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -342,11 +345,11 @@ protected:
         b.AddRecord(
             {"NULL", "20141225", Le32(2457017) + Le32(47107000), "  123.4567", Le32(8), Le32(9), Le32(10)});
         b.AddRecord({"   ", "        ", std::string(8, '\0'), "          ", Le32(0), Le32(0), Le32(0)});
-        b.AddRecord({"null", "20000229", Le32(2451604) + Le32(0), "-0.0001", Le32(8), Le32(0), Le32(11)});
+        b.AddRecord({"  null", "20000229", Le32(2451604) + Le32(0), "-0.0001", Le32(8), Le32(0), Le32(11)});
         const std::string fpt = Fpt({{8, 0, std::string("\x89PNG\0\x01\x02", 7)},
                                      {9, 2, std::string("OLE\0\xFF", 5)},
                                      {10, 1, "memo text"},
-                                     {11, 1, "   "}});
+                                     {11, 1, std::string("\r\n\0\xFF", 4)}});
         return Open("values.dbf", b.Bytes(), "values.fpt", fpt);
     }
 };
@@ -368,6 +371,7 @@ TEST_F(FoxProValues, AccessTableTakesDatesTimesBytesAndTexts) {
     EXPECT_EQ(read.rows[2][1], "t 951782400000");
     EXPECT_EQ(read.rows[2][2], "t 951782400000");
     EXPECT_EQ(read.rows[2][5], "null");
+    EXPECT_EQ(read.rows[2][6], "s \"\\r\\n\\u0000\u00ff\""); // every byte of the memo
 }
 
 TEST_F(FoxProValues, VisualFoxProTableKeepsTheTextNullAndCopiesPictures) {
@@ -381,10 +385,51 @@ TEST_F(FoxProValues, VisualFoxProTableKeepsTheTextNullAndCopiesPictures) {
                                         "b:89504e47000102", "b:4f4c4500ff", "smemo text"}));
     // Blank texts are null: blanks, the empty date and time, no block.
     EXPECT_EQ(read.rows[1], (std::vector<std::string>{"s", "None", "None", "None", "None", "None", "None"}));
-    EXPECT_EQ(read.rows[2][0], "snull");
+    EXPECT_EQ(read.rows[2][0], "s  null"); // leading blanks kept
     EXPECT_EQ(read.rows[2][1], "2000-02-29");
     EXPECT_EQ(read.rows[2][3], "-0.0001");
-    EXPECT_EQ(read.rows[2][6], "None"); // a memo of blanks is null too
+    EXPECT_EQ(read.rows[2][6], std::string("s\r\n\0\xFF", 5)); // a memo kept whole, every byte
+}
+
+// Doubles at the ends of the range, too small for six decimals, or needing
+// all seventeen digits: the same value in every saved table.
+TEST_F(Writers, EveryFiniteDoubleReachesEachSavedTable) {
+    const std::vector<double> values = {
+        3.045e-319, 5e-324,    2.2250738585072014e-308, 1.7976931348623157e308, -0.0,
+        1e-7,       0.1 + 0.2, 123456789012.34567};
+    DbfBuilder b(0x30);
+    b.WithBacklink().AddField("D", 'B', 8);
+    for (const double value : values) {
+        const auto bits = std::bit_cast<std::uint64_t>(value);
+        b.AddRecord({Le32(static_cast<std::uint32_t>(bits)) + Le32(static_cast<std::uint32_t>(bits >> 32))});
+    }
+    DbfBaseClass& reader = Open("doubles.dbf", b.Bytes());
+    const auto expectSame = [&values](const std::vector<std::string>& cells, const char* where) {
+        ASSERT_EQ(cells.size(), values.size()) << where;
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(std::strtod(cells[i].c_str(), nullptr)),
+                      std::bit_cast<std::uint64_t>(values[i]))
+                << where << ": " << cells[i];
+        }
+    };
+    ASSERT_TRUE(reader.SaveAsDbf(reader.GetSourcePath()));
+    expectSame(DbfColumn(Out("doubles.dbf"), 0), "Visual FoxPro table");
+    ASSERT_TRUE(reader.SaveAsMdb(reader.GetSourcePath(), L""));
+    const SaveResult& saved = reader.GetLastSaveResult();
+    ASSERT_EQ(saved.outputPaths.size(), 2u);
+    expectSame(DbfColumn(saved.outputPaths[1], 0), "dBASE copy");
+    std::vector<std::string> access;
+    for (const std::string& cell : MdbColumn(saved.outputPaths[0], "doubles", 0)) {
+        // mdb-reader gives a double as "f" and its eight bytes in hex, little-endian first.
+        std::uint64_t bits = 0;
+        for (std::size_t k = 0; k < 8; ++k) {
+            bits |= std::stoull(cell.substr(2 + 2 * k, 2), nullptr, 16) << (8 * k);
+        }
+        char text[64];
+        std::snprintf(text, sizeof text, "%.17g", std::bit_cast<double>(bits));
+        access.push_back(text);
+    }
+    expectSame(access, "Access table");
 }
 
 TEST_F(Writers, DbaseTableTakesDatesNumbersAndBlocksAsStored) {
