@@ -12,4 +12,6 @@ struct SaveResult {
     int recordsRefused = 0;                // records the target refused, skipped
     std::vector<std::wstring> outputPaths; // the files written, the main one first
     std::wstring reason;                   // why nothing, or not everything, was written
+    bool addedToExisting = false;          // the records went into a table that was there before
+    int recordsInTable = 0;                // what that table holds afterwards
 };

@@ -96,6 +96,8 @@ bool WriteDbaseTable(dbFoxBASE& reader) {
     result = SaveResult();
     const std::wstring folder = platform::theAppState().m_strSaveFolder;
     const std::wstring tableName = DbfBaseClass::GetFileTitleFromPath(reader.GetSourcePath());
+    const std::wstring tablePath = JoinPath(folder, tableName + L".dbf");
+    const bool existed = platform::FindFileIgnoringExtensionCase(tablePath).has_value();
     if (!CreateDbaseTableViaJet(folder, reader.BuildCreateTableSql(tableName))) {
         result.reason = L"The table " + tableName + L" could not be created in " + folder + L".";
         return false;
@@ -109,7 +111,6 @@ bool WriteDbaseTable(dbFoxBASE& reader) {
         result.reason = L"The table " + tableName + L" could not be opened: " + Widen(error.what());
         return false;
     }
-    const std::wstring tablePath = JoinPath(folder, tableName + L".dbf");
     result.outputPaths.push_back(tablePath);
     const std::optional<std::uint32_t> recordsBefore = HeaderRecordCount(tablePath);
 
@@ -147,6 +148,10 @@ bool WriteDbaseTable(dbFoxBASE& reader) {
         }
         recordset->Close();
         database->Close();
+        if (existed) {
+            result.addedToExisting = true;
+            result.recordsInTable = static_cast<int>(HeaderRecordCount(tablePath).value_or(0));
+        }
     } catch (const engine::EngineError& error) {
         result.reason = Widen(error.what());
         recordset.reset();

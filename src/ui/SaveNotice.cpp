@@ -48,9 +48,21 @@ std::wstring SaveNoticeText(const SaveResult& result, const std::optional<std::w
         return text;
     }
     std::wstring text;
+    // Records added to a table that was there before: where they went, and
+    // what that table holds now.
+    const std::wstring existing =
+        L"the existing table " + target + L", which now holds " + Records(result.recordsInTable) + L".";
     if (result.stopped) {
-        text = L"The save was stopped after " + Records(result.recordsWritten) + L"; " +
-               (target.empty() ? std::wstring(L"nothing was written.") : L"they are in " + target + L".");
+        text = L"The save was stopped after " + Records(result.recordsWritten) + L"; ";
+        if (target.empty()) {
+            text += L"nothing was written.";
+        } else if (result.addedToExisting) {
+            text += L"they were added to " + existing;
+        } else {
+            text += L"they are in " + target + L".";
+        }
+    } else if (result.addedToExisting) {
+        text = Records(result.recordsWritten) + L" added to " + existing;
     } else {
         text = Records(result.recordsWritten) + L" saved to " + target + L".";
     }

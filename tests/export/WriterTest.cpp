@@ -518,8 +518,13 @@ TEST_F(Writers, AVisualFoxProTableThatExistsIsLeftAloneAndTheSaveFails) {
 TEST_F(Writers, ADbaseTableThatExistsGetsTheRecordsAppended) {
     DbfBaseClass& reader = Open("names.dbf", Names(false));
     ASSERT_TRUE(reader.SaveAsDbf(reader.GetSourcePath()));
+    EXPECT_FALSE(reader.GetLastSaveResult().addedToExisting);
     ASSERT_TRUE(reader.SaveAsDbf(reader.GetSourcePath()));
     EXPECT_EQ(DbfColumn(Out("names.dbf"), 0).size(), 10u);
+    const SaveResult& result = reader.GetLastSaveResult();
+    EXPECT_TRUE(result.addedToExisting);
+    EXPECT_EQ(result.recordsWritten, 5);
+    EXPECT_EQ(result.recordsInTable, 10);
 }
 
 TEST_F(Writers, TheDbaseWriterNeverWritesIntoItsSourceTable) {

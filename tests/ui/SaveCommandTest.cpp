@@ -346,6 +346,10 @@ TEST_F(SaveCommand, ASecondSaveAsMdbWritesTheDatabaseWithRInFrontAndAThirdFails)
                                         renamed.string() + " exist already.");
     Save(dialogs, false);
     EXPECT_TRUE(fs::exists(dir.Path() / "out" / "twice.dbf"));
+    // A second DBF save adds the records to that table and says so.
+    const fs::path table = dir.Path() / "out" / "twice.dbf";
+    EXPECT_EQ(guitest::Utf8(Save(dialogs, false)),
+              "5 records added to the existing table " + table.string() + ", which now holds 10 records.");
 }
 
 TEST_F(SaveCommand, StopDuringALongSaveKeepsWhatWasWritten) {

@@ -16,6 +16,12 @@ SaveResult Result(bool succeeded, bool stopped, int written, std::vector<std::ws
     return result;
 }
 
+SaveResult Appended(SaveResult result, int recordsInTable) {
+    result.addedToExisting = true;
+    result.recordsInTable = recordsInTable;
+    return result;
+}
+
 TEST(SaveNotice, TellsWhereTheRecordsWentOrWhyNothingWasWritten) {
     struct Case {
         const char* name;
@@ -35,6 +41,11 @@ TEST(SaveNotice, TellsWhereTheRecordsWentOrWhyNothingWasWritten) {
          std::nullopt, L"3 records saved to /out/T.MDB. The dBASE copy could not be written: no room."},
         {"stopped", Result(true, true, 4096, {L"/out/t.dbf"}), std::nullopt,
          L"The save was stopped after 4096 records; they are in /out/t.dbf."},
+        {"added to an existing table", Appended(Result(true, false, 67, {L"/out/t.dbf"}), 134), std::nullopt,
+         L"67 records added to the existing table /out/t.dbf, which now holds 134 records."},
+        {"stopped while adding", Appended(Result(true, true, 1, {L"/out/t.dbf"}), 68), std::nullopt,
+         L"The save was stopped after 1 record; they were added to the existing table /out/t.dbf, which now "
+         L"holds 68 records."},
         {"stopped before any file", Result(true, true, 0, {}), std::nullopt,
          L"The save was stopped after 0 records; nothing was written."},
         {"the writer gave up", Result(false, false, 0, {}, L"The table t could not be created in /out."),
