@@ -214,7 +214,7 @@ TEST_F(MemoFiles, StoredBytesKeepEveryByteTheTextLeavesOut) {
     dbt.Attach(m_dir.File("t.dbf"));
     const std::vector<std::uint8_t> bytes(picture.begin(), picture.end());
     EXPECT_EQ(fpt.ReadStoredBytes(8), bytes);
-    EXPECT_EQ(fpt.ReadText(8).size(), 4u); // the text stops at the zero byte
+    EXPECT_EQ(fpt.ReadText(8).size(), 4u);                            // the text stops at the zero byte
     EXPECT_EQ(fpt.ReadStoredBytes(100), std::vector<std::uint8_t>()); // beyond the file
     EXPECT_EQ(dbt.ReadStoredBytes(1), bytes);                         // dBASE III: to the end mark
     EXPECT_EQ(dbt.ReadStoredBytes(3), bytes);                         // dBASE IV: its stored length
