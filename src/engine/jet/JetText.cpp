@@ -9,47 +9,48 @@ namespace {
 constexpr std::uint8_t kCompressedMark0 = 0xFF;
 constexpr std::uint8_t kCompressedMark1 = 0xFE;
 
+// A character the compressed form keeps in one byte.
 bool FitsOneByte(char16_t unit) {
     return unit > 0 && unit < 0x100;
 }
 
-void AppendUnit(std::vector<std::uint8_t>& out, char16_t unit) {
-    out.push_back(static_cast<std::uint8_t>(unit & 0xFF));
-    out.push_back(static_cast<std::uint8_t>(unit >> 8));
+// The length of the compressed form, or 0 when the text cannot take it.
+// Access reads every 0x00 byte after the mark as a switch between the two
+// kinds of run, also inside a run of two-byte units: so every character of
+// one byte goes into a one-byte run, and a text with a unit whose low byte
+// is 0 (U+0000, U+0100, U+0400, ...) is kept plain.
+std::size_t CompressedLength(const std::u16string& units) {
+    std::size_t length = 2;
+    bool oneByteRun = true;
+    for (char16_t unit : units) {
+        const bool oneByte = FitsOneByte(unit);
+        if (!oneByte && (unit & 0xFF) == 0) {
+            return 0;
+        }
+        if (oneByte != oneByteRun) {
+            ++length;
+            oneByteRun = oneByte;
+        }
+        length += oneByte ? 1 : 2;
+    }
+    return length;
 }
 
-// The compressed form, or nothing when the text cannot take it: a unit
-// whose low byte is 0 would read as a mode switch.
-std::vector<std::uint8_t> Compress(const std::u16string& units) {
+std::vector<std::uint8_t> Compress(const std::u16string& units, std::size_t length) {
+    std::vector<std::uint8_t> out;
+    out.reserve(length);
+    out.push_back(kCompressedMark0);
+    out.push_back(kCompressedMark1);
+    bool oneByteRun = true;
     for (char16_t unit : units) {
-        if ((unit & 0xFF) == 0) {
-            return {};
-        }
-    }
-    std::vector<std::uint8_t> out{kCompressedMark0, kCompressedMark1};
-    out.reserve(units.size() * 2 + 2);
-    bool compressed = true;
-    for (std::size_t i = 0; i < units.size(); ++i) {
-        const char16_t unit = units[i];
-        if (compressed && !FitsOneByte(unit)) {
+        const bool oneByte = FitsOneByte(unit);
+        if (oneByte != oneByteRun) {
             out.push_back(0);
-            compressed = false;
-        } else if (!compressed && FitsOneByte(unit)) {
-            // Switching back pays for itself after a run of three one-byte
-            // characters, or two at the end of the text.
-            std::size_t run = 0;
-            while (i + run < units.size() && FitsOneByte(units[i + run]) && run < 3) {
-                ++run;
-            }
-            if (run >= 3 || (i + run == units.size() && run >= 2)) {
-                out.push_back(0);
-                compressed = true;
-            }
+            oneByteRun = oneByte;
         }
-        if (compressed) {
-            out.push_back(static_cast<std::uint8_t>(unit));
-        } else {
-            AppendUnit(out, unit);
+        out.push_back(static_cast<std::uint8_t>(unit & 0xFF));
+        if (!oneByte) {
+            out.push_back(static_cast<std::uint8_t>(unit >> 8));
         }
     }
     return out;
@@ -113,10 +114,10 @@ std::vector<std::uint8_t> EncodeText(std::wstring_view text, bool allowCompressi
         return out;
     }
     const std::u16string units = ToUtf16(text);
-    if (allowCompression && units.size() >= 3) {
-        std::vector<std::uint8_t> compressed = Compress(units);
-        if (!compressed.empty() && compressed.size() < units.size() * 2) {
-            return compressed;
+    if (allowCompression) {
+        const std::size_t length = CompressedLength(units);
+        if (length != 0 && length < units.size() * 2) {
+            return Compress(units, length);
         }
     }
     std::vector<std::uint8_t> out(units.size() * 2);
