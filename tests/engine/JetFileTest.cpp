@@ -74,7 +74,7 @@ const JetCell kNull = std::monostate{};
 
 } // namespace
 
-TEST(JetFile, EveryColumnTypeReadsBackExactlyInBothReaders) {
+TEST(JetFile, EveryColumnTypeReadsBackExactlyInEveryReader) {
     const double inf = std::numeric_limits<double>::infinity();
     const std::int64_t i64min = std::numeric_limits<std::int64_t>::min();
     const std::int64_t i64max = std::numeric_limits<std::int64_t>::max();
@@ -379,6 +379,5 @@ TEST(JetFile, TensOfMegabytesWithInterleavedTablesReadBackWhole) {
         file.Close();
     }
     EXPECT_GT(std::filesystem::file_size(dir.Path() / "big.mdb"), 25u << 20);
-    ExpectReadBack(path, "Big", bigColumns, big, {"Big", "Small"});
-    ExpectReadBack(path, "Small", smallColumns, small, {"Big", "Small"});
+    ExpectReadBack(path, {{"Big", bigColumns, big}, {"Small", smallColumns, small}});
 }

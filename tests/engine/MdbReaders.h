@@ -3,6 +3,7 @@
 #include "engine/jet/JetCell.h"
 #include "engine/jet/JetColumn.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,22 @@ struct MdbToolsTable {
 };
 MdbToolsTable ReadWithMdbTools(const std::string& path, const std::string& table);
 
+// What Jackcess makes of a database, through jet-check (kept beside the
+// source tree, in ../shared/tools/jackcess): its exit status, what it wrote to
+// stderr and the lines of its listing that tell of a failure, the user tables
+// (by name) and each one's rows, one text per cell in its notation. `write`
+// runs jet-check --write, which adds a row to every user table and a table of
+// its own on a copy, then lists the copy.
+struct JetCheckListing {
+    int exitCode = -1;
+    std::string errors;
+    std::vector<std::string> tables;
+    std::map<std::string, std::vector<std::vector<std::string>>> rows;
+};
+JetCheckListing ReadWithJetCheck(const std::string& path, bool write = false);
+// False in the sanitizer build, whose cross-checks leave jet-check out.
+bool ReadsWithJetCheck();
+
 // The cell as the script prints it.
 std::string MdbReaderText(const engine::jet::JetColumn& column, const engine::jet::JetCell& cell);
 // Empty when mdbtools shows the cell as written, else what differs. Allows
@@ -44,6 +61,12 @@ std::string MdbReaderText(const engine::jet::JetColumn& column, const engine::je
 std::string CompareWithMdbTools(const engine::jet::JetColumn& column, const engine::jet::JetCell& cell,
                                 const std::string& field);
 
+// Empty when Jackcess shows the cell as written, else what differs. Jackcess
+// shows a Byte as signed, a Date/Time as the LocalDateTime it makes of it (to
+// the millisecond), and binary values up to their 32nd byte.
+std::string CompareWithJetCheck(const engine::jet::JetColumn& column, const engine::jet::JetCell& cell,
+                                const std::string& field);
+
 std::string Utf8(const std::wstring& text);
 std::string Native(const std::wstring& path);
 
@@ -52,9 +75,26 @@ struct NamedRow {
     std::vector<engine::jet::JetCell> cells;
 };
 
-// Reads the table back with both readers and compares every cell with the
-// rows written; `tables` lists every user table of the file in the order
-// they were created (the table alone when empty).
+// A table as written, to compare with what the readers make of it.
+struct WrittenTable {
+    std::string name;
+    const std::vector<engine::jet::JetColumn>& columns;
+    const std::vector<NamedRow>& rows;
+};
+
+// Reads the file with jet-check and compares every cell of the tables with
+// the rows written, then has Jackcess write into a copy (jet-check --write):
+// both end well and list exactly the user tables `tables`. Nothing in the
+// sanitizer build.
+void ExpectJetCheckReadBack(const std::string& path, const std::vector<WrittenTable>& written,
+                            const std::vector<std::string>& tables);
+
+// Reads the tables back with the three readers and compares every cell with
+// the rows written; `tables` lists every user table of the file in the order
+// they were created (the tables written alone when empty). Jackcess reads the
+// file once for all of them.
+void ExpectReadBack(const std::wstring& path, const std::vector<WrittenTable>& written,
+                    std::vector<std::string> tables = {});
 void ExpectReadBack(const std::wstring& path, const std::string& table,
                     const std::vector<engine::jet::JetColumn>& columns, const std::vector<NamedRow>& rows,
                     std::vector<std::string> tables = {});

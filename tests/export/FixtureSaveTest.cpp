@@ -1,6 +1,6 @@
 // Every fixture table, opened as Open opens it, saved as an Access database
-// and as a DBF table, and read back with independent readers: mdb-reader and
-// mdbtools for the database, python3-dbfread for the DBF table. Each value
+// and as a DBF table, and read back with independent readers: mdb-reader,
+// mdbtools and Jackcess for the database, python3-dbfread for the DBF table. Each value
 // must be what the reader's GetFieldText gave, after the writer's and the
 // target's documented conversions; memo texts and General/Picture bytes whole.
 
@@ -151,10 +151,10 @@ protected:
         }
     }
 
-    // Both readers against the cells. mdbtools prints rows and cells between
-    // separator bytes, and texts as C strings (to their first zero), so a
-    // table whose texts hold those bytes or a zero (a binary memo's) is
-    // compared through mdb-reader alone.
+    // The three readers against the cells. mdbtools prints rows and cells
+    // between separator bytes, and texts as C strings (to their first zero),
+    // so a table whose texts hold those bytes or a zero (a binary memo's) is
+    // compared through mdb-reader and Jackcess alone.
     static void ExpectReadBack(const std::string& path, const std::string& table,
                                const std::vector<engine::jet::JetColumn>& columns,
                                const std::vector<enginetest::NamedRow>& rows) {
@@ -189,6 +189,7 @@ protected:
                 }
             }
         }
+        enginetest::ExpectJetCheckReadBack(path, {{table, columns, rows}}, {table});
     }
 
     // The DBF table against what the reader's texts become in it.

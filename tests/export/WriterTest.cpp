@@ -1,6 +1,7 @@
 // The writers on small tables built here: the values they hand over, their
 // progress messages, Stop in the middle, and the ways they fail. Outputs are
-// read back by the independent readers.
+// read back by the independent readers (Access databases by mdb-reader and
+// Jackcess).
 
 #include "../engine/MdbReaders.h"
 #include "ExportTestSupport.h"
@@ -16,6 +17,7 @@
 #include "support/DbfBuilder.h"
 #include "support/TempDir.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdio>
 #include <cstdlib>
@@ -64,19 +66,54 @@ std::string Names(bool foxPro, int count = 5) {
     return b.Bytes();
 }
 
-// The cells of one column as both kinds of output give them: a text, or
-// "(none)" for a null or unset value.
+// A cell as both kinds of output give it: a text without its quotes and
+// trailing blanks, or "(none)" for a null or unset value.
+std::string PlainCell(const std::string& cell, std::size_t quoteStart) {
+    std::string text = cell == "null" ? "(none)"
+                       : cell.size() > quoteStart && cell[quoteStart] == '"'
+                           ? cell.substr(quoteStart + 1, cell.size() - quoteStart - 2)
+                           : cell;
+    return text.erase(text.find_last_not_of(' ') + 1);
+}
+
+// The double of an mdb-reader cell: "f" and its eight bytes in hex, little-endian first.
+double MdbReaderDouble(const std::string& cell) {
+    std::uint64_t bits = 0;
+    for (std::size_t k = 0; k < 8; ++k) {
+        bits |= std::stoull(cell.substr(2 + 2 * k, 2), nullptr, 16) << (8 * k);
+    }
+    return std::bit_cast<double>(bits);
+}
+
+// Whether Jackcess shows what mdb-reader shows: a double by its bits, the
+// rest as plain texts.
+bool SameCell(const std::string& mdbReader, const std::string& jackcess) {
+    if (mdbReader.rfind("f ", 0) == 0) {
+        return std::bit_cast<std::uint64_t>(MdbReaderDouble(mdbReader)) ==
+               std::bit_cast<std::uint64_t>(std::strtod(jackcess.c_str(), nullptr));
+    }
+    return PlainCell(mdbReader, 2) == PlainCell(jackcess, 0);
+}
+
+// The cells of one column as mdb-reader reads them; Jackcess must read the same.
 std::vector<std::string> MdbColumn(const std::wstring& path, const std::string& table, std::size_t column) {
     const enginetest::MdbReaderTable read =
         enginetest::ReadWithMdbReader(platform::ToNativePath(path), table);
     EXPECT_EQ(read.exitCode, 0) << read.errors;
     std::vector<std::string> cells;
     for (const auto& row : read.rows) {
-        const std::string& cell = row.at(column);
-        std::string text = cell == "null"             ? "(none)"
-                           : cell.rfind("s ", 0) == 0 ? cell.substr(3, cell.size() - 4)
-                                                      : cell;
-        cells.push_back(text.erase(text.find_last_not_of(' ') + 1));
+        cells.push_back(PlainCell(row.at(column), 2)); // s "text"
+    }
+    if (enginetest::ReadsWithJetCheck()) {
+        enginetest::JetCheckListing jackcess = enginetest::ReadWithJetCheck(platform::ToNativePath(path));
+        EXPECT_EQ(jackcess.exitCode, 0) << jackcess.errors;
+        const auto& rows = jackcess.rows[table];
+        EXPECT_EQ(rows.size(), read.rows.size()) << "Jackcess reads another number of rows";
+        for (std::size_t r = 0; r < std::min(rows.size(), read.rows.size()); ++r) {
+            EXPECT_TRUE(rows[r].size() > column && SameCell(read.rows[r].at(column), rows[r][column]))
+                << "row " << r << ": mdb-reader reads " << read.rows[r].at(column) << ", Jackcess "
+                << (rows[r].size() > column ? rows[r][column] : "no such cell");
+        }
     }
     return cells;
 }
@@ -372,6 +409,20 @@ TEST_F(FoxProValues, AccessTableTakesDatesTimesBytesAndTexts) {
     EXPECT_EQ(read.rows[2][2], "t 951782400000");
     EXPECT_EQ(read.rows[2][5], "null");
     EXPECT_EQ(read.rows[2][6], "s \"\\r\\n\\u0000\u00ff\""); // every byte of the memo
+    if (!enginetest::ReadsWithJetCheck()) {
+        return;
+    }
+    enginetest::JetCheckListing jackcess =
+        enginetest::ReadWithJetCheck(platform::ToNativePath(result.outputPaths[0]));
+    EXPECT_EQ(jackcess.exitCode, 0) << jackcess.errors;
+    const auto& rows = jackcess.rows["values"];
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0],
+              (std::vector<std::string>{"\"NULL\"", "2014-12-25T00:00", "2014-12-25T13:05:07", "123.4567",
+                                        "0x89504e47000102", "0x4f4c4500ff", "\"memo text\""}));
+    EXPECT_EQ(rows[1], (std::vector<std::string>{"\"\"", "null", "null", "null", "null", "null", "\"\""}));
+    EXPECT_EQ(rows[2][1], "2000-02-29T00:00");
+    EXPECT_EQ(rows[2][6], "\"\\u000d\\u000a\\u0000\u00ff\"");
 }
 
 TEST_F(FoxProValues, VisualFoxProTableKeepsTheTextNullAndCopiesPictures) {
@@ -420,13 +471,8 @@ TEST_F(Writers, EveryFiniteDoubleReachesEachSavedTable) {
     expectSame(DbfColumn(saved.outputPaths[1], 0), "dBASE copy");
     std::vector<std::string> access;
     for (const std::string& cell : MdbColumn(saved.outputPaths[0], "doubles", 0)) {
-        // mdb-reader gives a double as "f" and its eight bytes in hex, little-endian first.
-        std::uint64_t bits = 0;
-        for (std::size_t k = 0; k < 8; ++k) {
-            bits |= std::stoull(cell.substr(2 + 2 * k, 2), nullptr, 16) << (8 * k);
-        }
         char text[64];
-        std::snprintf(text, sizeof text, "%.17g", std::bit_cast<double>(bits));
+        std::snprintf(text, sizeof text, "%.17g", MdbReaderDouble(cell));
         access.push_back(text);
     }
     expectSame(access, "Access table");
@@ -501,6 +547,13 @@ TEST_F(Writers, ATableNameJetRefusesBecomesR_) {
         enginetest::ReadWithMdbReader(platform::ToNativePath(Out("A]B.MDB")), "R_");
     EXPECT_EQ(read.tables, "[\"R_\"]");
     EXPECT_EQ(read.rows.size(), 5u);
+    if (enginetest::ReadsWithJetCheck()) {
+        enginetest::JetCheckListing jackcess =
+            enginetest::ReadWithJetCheck(platform::ToNativePath(Out("A]B.MDB")));
+        EXPECT_EQ(jackcess.exitCode, 0) << jackcess.errors;
+        EXPECT_EQ(jackcess.tables, std::vector<std::string>{"R_"});
+        EXPECT_EQ(jackcess.rows["R_"].size(), 5u);
+    }
     EXPECT_EQ(reader.GetLastSaveResult().outputPaths.at(1), m_dir.File("src/EXR_.dbf"));
 }
 

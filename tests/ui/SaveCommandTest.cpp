@@ -183,6 +183,26 @@ protected:
         }
     }
 
+    // The user table's rows as Jackcess reads them, texts without their
+    // quotes; jet-check must end well.
+    static std::vector<std::vector<std::string>> JetCheckRows(const fs::path& database,
+                                                              const std::string& table) {
+        enginetest::JetCheckListing read = enginetest::ReadWithJetCheck(database.string());
+        EXPECT_EQ(read.exitCode, 0) << read.errors;
+        EXPECT_EQ(read.tables, std::vector<std::string>{table});
+        std::vector<std::vector<std::string>> rows = read.rows[table];
+        for (auto& row : rows) {
+            for (std::string& cell : row) {
+                if (cell == "null") {
+                    cell.clear();
+                } else if (cell.size() >= 2 && cell.front() == '"') {
+                    cell = cell.substr(1, cell.size() - 2);
+                }
+            }
+        }
+        return rows;
+    }
+
     std::wstring out;
 };
 
@@ -317,6 +337,9 @@ TEST_F(SaveCommand, SavesFixtureTablesBothWaysAsTheListShowsThem) {
             EXPECT_EQ(read.errors, "");
             EXPECT_EQ(read.tables, std::vector<std::string>{c.table});
             ExpectSameRows(ListRows(), read.rows);
+            if (enginetest::ReadsWithJetCheck()) {
+                ExpectSameRows(ListRows(), JetCheckRows(database, c.table));
+            }
         } else {
             const fs::path table = dir.Path() / "out" / (std::string(c.table) + ".dbf");
             EXPECT_EQ(guitest::Utf8(notice), records + " saved to " + table.string() + ".");
@@ -339,6 +362,9 @@ TEST_F(SaveCommand, ASecondSaveAsMdbWritesTheDatabaseWithRInFrontAndAThirdFails)
     const enginetest::MdbToolsTable read = enginetest::ReadWithMdbTools(renamed.string(), "twice");
     EXPECT_EQ(read.errors, "");
     ExpectSameRows(ListRows(), read.rows);
+    if (enginetest::ReadsWithJetCheck()) {
+        ExpectSameRows(ListRows(), JetCheckRows(renamed, "twice"));
+    }
 
     const std::wstring third = Save(dialogs, true);
     EXPECT_EQ(guitest::Utf8(third), "The save failed: The databases " +
