@@ -303,6 +303,75 @@ TEST(JetFile, RefusesDefinitionsAsJetDoes) {
                    {"T", enginetest::Utf8(name), "my table $1"});
 }
 
+TEST(JetFile, NamesAndTextsInAnyScriptReadBackInEveryReader) {
+    // Names are texts too: the catalog keeps table names in a Text column,
+    // the table definition keeps column names. Each script's table has a
+    // Text(255) column, a memo and a number, and its values mix the script
+    // with Latin letters, digits and punctuation, stored plain or compressed
+    // by their makeup, in and off the row.
+    struct Script {
+        std::wstring table;
+        std::wstring text;
+        std::wstring memo;
+        std::wstring number;
+        std::wstring sample; // a short value
+        wchar_t letter;      // repeated to the Text column's 255 characters
+    };
+    const Script scripts[] = {
+        {L"Клиенты и счета", L"Имя клиента", L"Примечание", L"№", L"Паспорт гражданина России", L'Ж'},
+        {L"Πελάτες", L"Όνομα", L"Σημείωση", L"Αριθμός", L"Αθήνα, οδός Ερμού 12", L'Ω'},
+        {L"ลูกค้า", L"ชื่อ", L"หมายเหตุ", L"เลขที่", L"กรุงเทพมหานคร 10200", L'ก'},
+        {L"客户一览", L"名称", L"备注", L"编号", L"北京市 一号 (A座)", L'一'},
+    };
+    std::vector<std::vector<JetColumn>> columns;
+    std::vector<std::vector<NamedRow>> rows;
+    for (const Script& script : scripts) {
+        columns.push_back({{script.text, JetType::Text, 255},
+                           {script.memo, JetType::Memo},
+                           {script.number, JetType::Long}});
+        std::wstring spaced;
+        for (int i = 0; spaced.size() < 255; ++i) {
+            spaced += i % 4 == 3 ? L' ' : script.letter;
+        }
+        std::wstring longMemo;
+        while (longMemo.size() < 3000) {
+            longMemo += script.sample + L"; ";
+        }
+        rows.push_back({
+            {"short", {script.sample, script.sample + L" – OK", std::int64_t{1}}},
+            {"Latin around it",
+             {L"A. " + script.sample + L" (" + script.table + L")", std::wstring(L"x y z"), std::int64_t{2}}},
+            {"255 characters with single blanks",
+             {spaced, std::wstring(1024, script.letter), std::int64_t{3}}},
+            {"a memo beyond the compressed length",
+             {std::wstring(1, script.letter), longMemo, std::int64_t{4}}},
+        });
+    }
+    // The longest names: 64 characters, table and column.
+    const std::wstring longest(64, L'Ж');
+    columns.push_back({{std::wstring(64, L'ก'), JetType::Text, 10}});
+    rows.push_back({{"a name of 64 characters", {std::wstring(L"ok")}}});
+
+    TempDir dir;
+    const std::wstring path = dir.File("scripts.mdb");
+    {
+        JetFile file(path);
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            const auto table = file.AddTable(i < std::size(scripts) ? scripts[i].table : longest, columns[i]);
+            for (const NamedRow& row : rows[i]) {
+                file.AddRow(table, row.cells);
+            }
+        }
+        file.Close();
+    }
+    std::vector<enginetest::WrittenTable> written;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        written.push_back(
+            {enginetest::Utf8(i < std::size(scripts) ? scripts[i].table : longest), columns[i], rows[i]});
+    }
+    ExpectReadBack(path, written);
+}
+
 TEST(JetFile, RefusesValuesThatDoNotFitTheirColumn) {
     const std::vector<JetColumn> columns = {
         {L"Name", JetType::Text, 5}, {L"Count", JetType::Long},    {L"Small", JetType::Integer},
