@@ -414,6 +414,44 @@ TEST(JetFile, RefusesValuesThatDoNotFitTheirColumn) {
     ExpectReadBack(path, "V", columns, stored);
 }
 
+TEST(JetFile, LongValuesUpToTheLargestTheRowCanNameReadBackWhole) {
+    // A long value's length is kept in 24 bits: 16,777,215 bytes as stored.
+    // A memo of more than 1024 characters is stored plain, two bytes each,
+    // so a memo of one-byte characters reaches the limit at half its length.
+    constexpr std::size_t kLimit = 0xFFFFFF;
+    const std::vector<JetColumn> columns = {{L"Memo", JetType::Memo}, {L"Blob", JetType::OleObject}};
+    const std::wstring memo(kLimit / 2, L'a');
+    Bytes blob = Pattern(kLimit);
+    const std::vector<NamedRow> stored = {{"the largest memo and OLE value", {memo, blob}}};
+    TempDir dir;
+    const std::wstring path = dir.File("largest.mdb");
+    {
+        JetFile file(path);
+        const auto table = file.AddTable(L"Largest", columns);
+        file.AddRow(table, stored[0].cells);
+        EXPECT_EQ(DaoErrorOf([&] {
+                      file.AddRow(table, std::vector<JetCell>{memo + L'b', kNull});
+                  }),
+                  dao::kFieldTooSmall);
+        blob.push_back(0);
+        EXPECT_EQ(DaoErrorOf([&] {
+                      file.AddRow(table, std::vector<JetCell>{kNull, blob});
+                  }),
+                  dao::kFieldTooSmall);
+        file.Close();
+    }
+    // mdb-reader reads such a memo too, but in a time that grows with the
+    // square of its length (minutes here): mdbtools and Jackcess read it.
+    const enginetest::MdbToolsTable tools = enginetest::ReadWithMdbTools(Native(path), "Largest");
+    EXPECT_EQ(tools.errors, "");
+    ASSERT_EQ(tools.rows.size(), 1u);
+    ASSERT_EQ(tools.rows[0].size(), columns.size());
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+        EXPECT_EQ(enginetest::CompareWithMdbTools(columns[c], stored[0].cells[c], tools.rows[0][c]), "");
+    }
+    enginetest::ExpectJetCheckReadBack(Native(path), {{"Largest", columns, stored}}, {"Largest"});
+}
+
 TEST(JetFile, TensOfMegabytesWithInterleavedTablesReadBackWhole) {
     // About 30 MB: each table's pages spread over far more than the 512
     // pages an inline usage map can name.
