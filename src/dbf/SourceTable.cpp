@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <vector>
 
 namespace {
@@ -30,6 +31,16 @@ bool HasBacklink(std::uint8_t version) {
 
 int BacklinkLength(std::uint8_t version) {
     return HasBacklink(version) ? kBacklinkLength : 0;
+}
+
+// A field name as a table's writer leaves it: not empty, and no control
+// character before its first zero byte.
+bool IsPlausibleFieldName(const DbfFieldDescriptor& stored) {
+    const std::string name = stored.NameBytes();
+    return !name.empty() && std::none_of(name.begin(), name.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 || byte == 0x7F;
+    });
 }
 
 // Each record begins with its deletion flag: a blank, or '*' when deleted.
@@ -130,10 +141,10 @@ bool SourceTable::CreateReader(const std::wstring& sourcePath) {
 
 bool SourceTable::ReadTableStructure() {
     if (ReadStructureFromHeader()) {
-        return ReadFieldDescriptors();
+        return ReadFieldDescriptors() && FieldListIsPlausible(true);
     }
     GuessTableStructure();
-    const bool read = ReadFieldDescriptors();
+    const bool read = ReadFieldDescriptors() && FieldListIsPlausible(false);
     if (read) {
         m_pReader->m_nRecordLength = m_pReader->ComputeRecordLength() + 1;
         LineUpRecords();
@@ -209,6 +220,25 @@ void SourceTable::LineUpRecords() {
             return;
         }
     }
+}
+
+bool SourceTable::FieldListIsPlausible(bool headerPath) const {
+    const DbfBaseClass& reader = *m_pReader;
+    const std::vector<DbfFieldDescriptor>& fields = reader.m_fields;
+    // The names as stored: those of unknown type letters were replaced.
+    std::vector<DbfFieldDescriptor> stored(fields.size());
+    const std::size_t bytes = stored.size() * sizeof(DbfFieldDescriptor);
+    if (reader.m_file.ReadAt(32, stored.data(), bytes) != bytes ||
+        !std::all_of(stored.begin(), stored.end(), IsPlausibleFieldName)) {
+        return false;
+    }
+    if (headerPath) {
+        // The header's record length vouches for the lengths, a field of no
+        // bytes among them.
+        return LongCharacterRecordLength(fields) == m_header.recordLength;
+    }
+    return std::all_of(fields.begin(), fields.end(),
+                       [](const DbfFieldDescriptor& d) { return d.FieldLength() >= 1; });
 }
 
 bool SourceTable::ReadFieldDescriptors() {

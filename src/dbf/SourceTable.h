@@ -17,7 +17,9 @@
 // The structure comes, in this order of preference, from the header and the
 // position of the descriptor block's end mark (header path), from the end
 // mark alone when the header is implausible (damaged-header path), or from
-// the descriptors of a healthy table of the same layout (schema path).
+// the descriptors of a healthy table of the same layout (schema path). A
+// field list of the table's own that is not plausible is never taken for its
+// structure: the schema path is then the way on.
 //
 // File errors while reading the structure of an opened file pass out as
 // platform::FileException.
@@ -37,7 +39,8 @@ public:
     // new reader holds the source file open.
     bool CreateReader(const std::wstring& sourcePath);
 
-    // The table's structure from its own file: true when it was read.
+    // The table's structure from its own file: true when it was read and is
+    // plausible (FieldListIsPlausible); otherwise a schema table is the way on.
     bool ReadTableStructure();
 
     // The structure from a schema table of the same layout: field count,
@@ -84,6 +87,14 @@ private:
     // Whether the source header's stored header length agrees with the end
     // mark at endMark.
     bool StoredHeaderLengthFits(int endMark) const;
+    // Whether the field list the reader holds, read from the table itself,
+    // can be its structure and not garbage in its place: every descriptor's
+    // name as stored is not empty and holds no control character before its
+    // first zero byte; on the header path the fields' lengths (long Character
+    // lengths included) add up to the header's record length less one, on
+    // the damaged-header path every field is at least one byte long. Unknown
+    // type letters are no reason to doubt a list.
+    bool FieldListIsPlausible(bool headerPath) const;
     // Replaces the reader by one of the class that the version byte calls
     // for, on the same source file, unless it is of that class already.
     // False when the new reader cannot open the source file.

@@ -190,7 +190,6 @@ TEST_F(SourceTables, CharacterFieldsTakeTheDecimalsByteAsHighByteWhereTheRecordL
     for (const auto& [what, table, noteLength, city] :
          {Case{"long lengths", clipper, 300, L"Oslo "},
           Case{"spreadsheet decimals", spreadsheet, 8, L"Oslo "},
-          Case{"record length fits neither", neither, 44, L"xxxxx"},
           Case{"damaged header", damaged, 44, L"xxxxx"}}) {
         SourceTable& source = Open(table.Bytes());
         ASSERT_TRUE(source.ReadTableStructure()) << what;
@@ -199,6 +198,10 @@ TEST_F(SourceTables, CharacterFieldsTakeTheDecimalsByteAsHighByteWhereTheRecordL
         EXPECT_EQ(reader.GetSqlFieldType(0), L"Character(" + std::to_wstring(noteLength) + L")") << what;
         EXPECT_EQ(reader.GetFieldText(0, 1), city) << what;
     }
+
+    // A record length that fits neither reading: the field list is not
+    // taken for the table's structure.
+    EXPECT_FALSE(Open(neither.Bytes()).ReadTableStructure());
 
     SourceTable& source = Open(clipper.Bytes());
     ASSERT_TRUE(source.ReadTableStructure());
@@ -214,6 +217,40 @@ TEST_F(SourceTables, CharacterFieldsTakeTheDecimalsByteAsHighByteWhereTheRecordL
     ASSERT_TRUE(repaired.LoadSchemaFromFile(schema));
     EXPECT_EQ(repaired.m_pReader->m_fields[0].FieldLength(), 300);
     EXPECT_EQ(repaired.m_pReader->GetFieldText(0, 1), L"Oslo ");
+}
+
+TEST_F(SourceTables, AFieldListIsTakenOnlyWhenPlausible) {
+    struct Case {
+        const char* what;
+        DbfBuilder table;
+        bool read;
+    };
+    const auto fields = [](const std::string& name, char type, std::uint8_t length,
+                           bool damagedHeader = false) {
+        DbfBuilder b;
+        b.AddField("NAME", 'C', 10).AddField(name, type, length).AddField("OK", 'L', 1);
+        b.AddRecord({"Ann", "", "T"});
+        if (damagedHeader) {
+            b.recordCountOverride = 0;
+        }
+        return b;
+    };
+    DbfBuilder tooLong = fields("CITY", 'C', 5);
+    tooLong.recordLengthOverride = 1 + 10 + 5 + 1 + 1;
+    for (const auto& [what, table, read] : {
+             Case{"a control character in a name", fields("CI\x01TY", 'C', 5), false},
+             Case{"DEL in a name", fields("CITY\x7F", 'C', 5), false},
+             Case{"a control character in the name of an unknown type", fields("\x02", 'W', 5), false},
+             Case{"letters of the code page in a name", fields("\xC5RHUS", 'C', 5), true},
+             Case{"a control character after the name's zero byte",
+                  fields(std::string("CITY\0\x03", 6), 'C', 5), true},
+             Case{"lengths that do not add up to the header's record length", tooLong, false},
+             Case{"a field of no bytes where the lengths add up", fields("NONE", 'N', 0), true},
+             Case{"a field of no bytes on the damaged-header path", fields("NONE", 'N', 0, true), false},
+             Case{"the damaged-header path", fields("CITY", 'C', 5, true), true},
+         }) {
+        EXPECT_EQ(Open(table.Bytes()).ReadTableStructure(), read) << what;
+    }
 }
 
 TEST_F(SourceTables, DescriptorReadingFailures) {

@@ -33,6 +33,10 @@ neither a blank nor '*' and stops at a flag byte 0x1A; those rows are not
 compared. Tables whose expected view is marked as not ground truth and tables
 dbfread cannot read are checked only for a clean run.
 
+Structure: a field list whose lengths do not add up to the header's record
+length less one is not taken for the table's structure: Open asks for another
+file (a schema table).
+
 A C field's length is its length byte + 256 x its decimals byte when the
 header's record length is 1 + the sum of the lengths read that way (Clipper,
 Harbour and FoxPro store long Character fields so); otherwise the length byte
@@ -315,9 +319,13 @@ def check_table(dbfdump, json_path):
         if code != 1 or message != "please select another dbf file to gather required information":
             problems.append("a table without usable descriptors must ask for another file")
         return problems
+    header = expected["header"]
+    if 1 + sum(field_lengths(fields, header["recordlen"])) != header["recordlen"]:
+        if code != 1 or message != "please select another dbf file to gather required information":
+            problems.append("a field list that does not add up to the records must ask for another file")
+        return problems
     if code != 0:
         return [f"dbfdump refused the table: {message}"]
-    header = expected["header"]
     foxpro = int(header["dbversion"], 16) in FOXPRO_VERSIONS
     ours = tree_fields(tree)
     if len(ours) != len(fields):

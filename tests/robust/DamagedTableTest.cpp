@@ -134,6 +134,12 @@ struct ByteRole {
 
 TEST_P(DamagedTable, EveryChangedStructureByteKeepsWhatItDoesNotDescribe) {
     const int descriptorsEnd = m_layout.endMark;
+    // Without its end mark the header length counts the descriptors; an area
+    // after the mark that the version byte does not announce (a FoxPro 2.x
+    // table with a backlink area) then counts as descriptors without names.
+    const auto version = static_cast<unsigned char>(m_files.table[0]);
+    const bool backlink = version == 0x30 || version == 0x31 || version == 0x32;
+    const bool unannouncedArea = m_layout.headerLength > descriptorsEnd + 2 + (backlink ? 263 : 0);
     for (int offset = 0; offset < m_layout.headerLength; ++offset) {
         const auto original = static_cast<unsigned char>(m_files.table[offset]);
         std::set<unsigned char> values = {0x00, 0xFF, static_cast<unsigned char>(original ^ 0x01),
@@ -146,13 +152,22 @@ TEST_P(DamagedTable, EveryChangedStructureByteKeepsWhatItDoesNotDescribe) {
                 role.unchecked = ChooseReaderClass(true, value) != ChooseReaderClass(true, original);
             } else if (offset >= 8 && offset < 12) {
                 role.unchecked = true; // header length, record length: the records move
+            } else if (offset == descriptorsEnd) {
+                role.mayFail = unannouncedArea;
             } else if (offset >= 32 && offset < descriptorsEnd) {
                 const int field = (offset - 32) / 32;
                 const int within = (offset - 32) % 32;
+                const bool control = (value >= 0x01 && value < 0x20) || value == 0x7F;
                 if (within == 0 && (value == 0x00 || value == 0x0D)) {
                     role = {.mayFail = true, .checkCount = false, .fieldFrom = field};
-                } else if (within == 16 || within == 17) {
-                    role.fieldFrom = field; // its length: the later fields move
+                } else if (within < 11 && control) {
+                    role.mayFail = true; // a name no table's writer leaves
+                } else if (within == 16) {
+                    // Its length: the lengths no longer add up to the header's
+                    // record length, else the later fields move.
+                    role = {.mayFail = true, .fieldFrom = field};
+                } else if (within == 17) {
+                    role.fieldFrom = field; // a long Character field's length
                 } else if (within == 11 || within == 18) {
                     role = {.fieldFrom = field, .onlyThatField = true}; // its type and flags
                 }

@@ -426,12 +426,20 @@ struct ShownTable {
 };
 
 TEST_F(OpenCommand, DamagedStructuresShowTheTableOrAskForAnotherFile) {
+    // A dBASE III table whose field list was overwritten: names with control
+    // characters, memo letters, lengths that do not add up to its records.
     DbfBuilder good;
     good.AddField("KEY", 'C', 5).AddField("NUM", 'N', 4);
     for (int i = 0; i < 3; ++i) {
         good.AddRecord({guitest::Utf8(Key(i)), std::to_string(i)});
     }
     const std::string healthy = good.Bytes();
+    DbfBuilder garbage;
+    garbage.AddField("\x01\x7F\xA1Z", 'M', 10).AddField("Q\x02", 'M', 10);
+    std::string garbled = healthy;
+    garbled.replace(32, 64, garbage.Bytes().substr(32, 64));
+    std::string empty = healthy.substr(0, static_cast<std::size_t>(good.HeaderLength()));
+    testsupport::PutLe32(empty, 4, 0);
 
     // A Visual FoxPro table of binary integers and dates whose header and
     // field list were zeroed.
@@ -448,6 +456,8 @@ TEST_F(OpenCommand, DamagedStructuresShowTheTableOrAskForAnotherFile) {
     padded.insert(static_cast<std::size_t>(good.HeaderLength()), 1, '\0');
     std::fill_n(padded.begin() + 4, 8, '\0');
 
+    const std::wstring healthyPath = dir.Write("healthy.dbf", healthy);
+    const std::wstring emptyPath = dir.Write("empty.dbf", empty);
     const std::wstring foxProPath = dir.Write("foxpro.dbf", foxPro.Bytes());
     int run = 0;
     const auto openAndShow = [&](const std::string& bytes, const std::wstring& schema,
@@ -476,6 +486,9 @@ TEST_F(OpenCommand, DamagedStructuresShowTheTableOrAskForAnotherFile) {
         std::wstring schema;
         const ShownTable* shown; // none: the structure message
     } cases[] = {
+        {"a garbled field list, no schema", garbled, L"", nullptr},
+        {"a garbled field list, the undamaged table as schema", garbled, healthyPath, &healthyShown},
+        {"a garbled field list, an empty copy as schema", garbled, emptyPath, &healthyShown},
         {"a zeroed Visual FoxPro header, the undamaged table as schema", foxProZeroed, foxProPath,
          &foxProShown},
         {"a pad byte after the end mark, bytes 4-11 zeroed", padded, L"", &healthyShown},
