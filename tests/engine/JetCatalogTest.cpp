@@ -70,7 +70,8 @@ Row ParseRow(const std::string& body) {
 }
 
 Listing RunJetCheck(const std::vector<std::string>& arguments) {
-    std::vector<std::string> argv = {TARNWELL_JET_CHECK};
+    // Java prints '?' for every letter outside ASCII unless the locale is UTF-8.
+    std::vector<std::string> argv = {"env", "LC_ALL=C.UTF-8", TARNWELL_JET_CHECK};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     const testsupport::ProcessResult run = testsupport::RunProcess(argv);
     EXPECT_EQ(run.exitCode, 0) << TARNWELL_JET_CHECK << ": " << run.out << run.err;
