@@ -75,8 +75,8 @@ JetFile::JetFile(const std::wstring& path) {
     }
     m_created = JetNow();
     m_pageCount = kFirstFreePage;
-    for (const SystemTableSpec& spec : SystemTables()) {
-        AddTableUnchecked(spec.name, spec.columns, true, spec.indexes);
+    for (const SystemTableDefinition& table : SystemTables()) {
+        AddTableUnchecked(table.name, table.columns, true, table.indexes);
     }
 }
 

@@ -53,8 +53,8 @@ JetColumn Col(const wchar_t* name, JetType type, std::size_t size = 0) {
 
 } // namespace
 
-const std::vector<SystemTableSpec>& SystemTables() {
-    static const std::vector<SystemTableSpec> tables = {
+const std::vector<SystemTableDefinition>& SystemTables() {
+    static const std::vector<SystemTableDefinition> tables = {
         {L"MSysObjects",
          {Col(L"Id", JetType::Long), Col(L"ParentId", JetType::Long), Col(L"Name", JetType::Text, 255),
           Col(L"Type", JetType::Integer), Col(L"DateCreate", JetType::DateTime),
@@ -131,7 +131,7 @@ std::vector<CatalogObject> StandardCatalogObjects() {
     };
 }
 
-CatalogObject SystemTableObject(const SystemTableSpec& table, std::uint32_t definitionPage) {
+CatalogObject SystemTableObject(const SystemTableDefinition& table, std::uint32_t definitionPage) {
     return {static_cast<std::int32_t>(definitionPage),
             kTablesContainer,
             table.name,

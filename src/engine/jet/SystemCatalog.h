@@ -24,13 +24,13 @@ struct Permission {
 // The system tables every database holds, with their indexes. MSysObjects,
 // the catalog, comes first: its definition is always on page 2. MSysACEs,
 // the permissions of every object, comes second.
-struct SystemTableSpec {
+struct SystemTableDefinition {
     std::wstring name;
     std::vector<JetColumn> columns;
     std::vector<IndexDefinition> indexes;
     std::vector<Permission> permissions;
 };
-const std::vector<SystemTableSpec>& SystemTables();
+const std::vector<SystemTableDefinition>& SystemTables();
 
 // One row of MSysObjects, with the permissions MSysACEs holds for it.
 struct CatalogObject {
@@ -51,7 +51,7 @@ inline constexpr std::int16_t kObjectTable = 1;
 // MSysDb with its properties.
 std::vector<CatalogObject> StandardCatalogObjects();
 // A table's row: its id is its definition page.
-CatalogObject SystemTableObject(const SystemTableSpec& table, std::uint32_t definitionPage);
+CatalogObject SystemTableObject(const SystemTableDefinition& table, std::uint32_t definitionPage);
 CatalogObject UserTableObject(const std::wstring& name, std::uint32_t definitionPage);
 // The cells of a catalog row, in MSysObjects' column order.
 std::vector<JetCell> CatalogRow(const CatalogObject& object, double created);
