@@ -54,6 +54,16 @@ std::string LongValueLine(const std::string& bytes) {
     return "fnv:" + std::to_string(bytes.size()) + ":" + hex;
 }
 
+std::string Hex(const std::vector<std::uint8_t>& bytes) {
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    for (std::uint8_t b : bytes) {
+        out += digits[b >> 4];
+        out += digits[b & 15];
+    }
+    return out;
+}
+
 engine::Value Text(const std::wstring& text) {
     return engine::Value::MakeText(text);
 }

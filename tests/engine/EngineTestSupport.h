@@ -20,6 +20,9 @@ std::map<std::string, std::string> FolderContents(const std::filesystem::path& f
 // The line dbf_readback.py prints for a value longer than 4096 units.
 std::string LongValueLine(const std::string& bytes);
 
+// The bytes as lower-case hex digits, two a byte.
+std::string Hex(const std::vector<std::uint8_t>& bytes);
+
 engine::Value Text(const std::wstring& text);
 engine::Value Bytes(std::vector<std::uint8_t> bytes);
 

@@ -1,3 +1,5 @@
+#include "EngineTestSupport.h"
+
 #include "engine/jet/GeneralSortKey.h"
 
 #include <gtest/gtest.h>
@@ -5,20 +7,7 @@
 #include <algorithm>
 
 using engine::jet::GeneralSortKey;
-
-namespace {
-
-std::string Hex(const std::vector<std::uint8_t>& bytes) {
-    static const char digits[] = "0123456789abcdef";
-    std::string out;
-    for (std::uint8_t b : bytes) {
-        out += digits[b >> 4];
-        out += digits[b & 15];
-    }
-    return out;
-}
-
-} // namespace
+using enginetest::Hex;
 
 // The expected keys are those Jet's General (legacy) order gives, as the
 // entries of Access-made catalog indexes and the Jackcess library show them.

@@ -137,6 +137,13 @@ void JetFile::ReadPage(std::uint32_t number, Page& page) const {
 
 JetFile::TableId JetFile::AddTableUnchecked(const std::wstring& name, std::vector<JetColumn> columns,
                                             bool systemTable, std::vector<IndexDefinition> indexes) {
+    // Refused here rather than when a row comes that it could not key.
+    for (const IndexDefinition& index : indexes) {
+        const std::string refusal = IndexRefusal(index, columns);
+        if (!refusal.empty()) {
+            RefuseDefinition("index \"" + Narrow(index.name) + "\": " + refusal);
+        }
+    }
     auto table = std::make_unique<Table>(
         TableDefinition(name, std::move(columns), systemTable, std::move(indexes)), *this);
     const std::size_t pages = table->definition.PageCount();
@@ -270,7 +277,7 @@ void JetFile::StoreRow(TableId id, std::span<const JetCell> cells) {
     ++table.rowCount;
     const auto& indexes = def.Indexes();
     for (std::size_t k = 0; k < indexes.size(); ++k) {
-        if (HasIndexEntry(indexes[k], cells)) {
+        if (HasIndexEntry(indexes[k], columns, cells)) {
             table.indexEntries[k].push_back({IndexKey(indexes[k], columns, cells), pointer});
         }
     }

@@ -23,6 +23,7 @@ inline constexpr std::size_t kMaxRowsPerPage = 255; // a row pointer keeps the r
 inline constexpr std::size_t kMaxColumns = 255;
 inline constexpr std::size_t kMaxNameLength = 64;
 inline constexpr std::size_t kMaxTextLength = 255; // characters of a Text column
+inline constexpr std::size_t kMaxIndexColumns = 10;
 
 // Long values (Memo, OLE Object) kept off the row.
 inline constexpr std::size_t kLongValueHeader = 12;

@@ -20,7 +20,6 @@ constexpr std::size_t kContinuationHeader = 8;
 constexpr std::size_t kIndexCountLength = 12;
 constexpr std::size_t kRealIndexLength = 52;
 constexpr std::size_t kLogicalIndexLength = 28;
-constexpr std::size_t kIndexColumnSlots = 10;
 
 constexpr std::uint32_t kRealIndexMark = 1923;
 constexpr std::uint8_t kAscending = 0x01;
@@ -193,7 +192,7 @@ void TableDefinition::AppendIndexes(std::vector<std::uint8_t>& out,
         const IndexPlacement placement = k < indexes.size() ? indexes[k] : IndexPlacement{};
         std::uint8_t real[kRealIndexLength] = {};
         PutU32(real, kRealIndexMark);
-        for (std::size_t slot = 0; slot < kIndexColumnSlots; ++slot) {
+        for (std::size_t slot = 0; slot < kMaxIndexColumns; ++slot) {
             std::uint8_t* at = real + 4 + 3 * slot;
             const bool used = slot < index.columns.size();
             PutU16(at, used ? static_cast<std::uint16_t>(index.columns[slot]) : 0xFFFF);
