@@ -226,3 +226,53 @@ TEST(JetCatalog, IndexesOfManyTablesSpanPagesThatJackcessReadsAndWritesInto) {
     EXPECT_EQ(tools.errors, "");
     EXPECT_EQ(tools.tables.size(), names.size() + 1);
 }
+
+TEST(JetCatalog, QueryRowsKeyedByIdAttributeAndOrderReadBackAndAreFoundByTheirKeys) {
+    // MSysQueries' primary key covers a Long, a Byte and a Binary column: keys
+    // with negative numbers, bytes above 127 and Binary values of one, two and
+    // three groups, in an order other than the rows'.
+    using Bytes = std::vector<std::uint8_t>;
+    const Bytes eight = {1, 2, 3, 4, 5, 6, 7, 8};
+    Bytes nine = eight;
+    nine.push_back(0);
+    Bytes seventeen = eight;
+    seventeen.insert(seventeen.end(), eight.begin(), eight.end());
+    seventeen.push_back(0xFF);
+    const JetCell null = std::monostate{};
+    const auto query = [&](std::int64_t id, std::int64_t attribute, Bytes order, JetCell name, JetCell flag) {
+        return std::vector<JetCell>{id, attribute, std::move(order), std::move(name), null, null, flag, null};
+    };
+    const std::vector<enginetest::NamedRow> queries = {
+        {"type", query(7, 0, {}, null, std::int64_t{0})},
+        {"two bytes", query(7, 255, {0x01, 0x00}, std::wstring(L"Caf\u00E9"), std::int64_t{-1})},
+        {"one byte", query(7, 255, {0x01}, std::wstring(L"Sample"), std::int64_t{1})},
+        {"three groups", query(7, 128, seventeen, null, null)},
+        {"one full group", query(7, 128, eight, null, null)},
+        {"two groups", query(7, 128, nine, null, null)},
+        {"negative id", query(-5, 6, {0xFF}, std::wstring(L"\u041C\u043E\u0441\u043A\u0432\u0430"), null)},
+        {"largest id", query(2147483647, 1, {0x00}, null, std::int64_t{32767})},
+    };
+    const std::vector<enginetest::NamedRow> samples = {{"first", SampleRow(1)}, {"second", SampleRow(2)}};
+
+    TempDir dir;
+    const std::wstring path = dir.File("queries.mdb");
+    std::vector<JetColumn> queryColumns;
+    {
+        JetFile file(path);
+        const JetFile::TableId queryTable = file.FindTable(L"MSysQueries").value();
+        queryColumns = file.Definition(queryTable).Columns();
+        for (const enginetest::NamedRow& row : queries) {
+            file.AddRow(queryTable, row.cells);
+        }
+        const auto sample = file.AddTable(L"Sample", kSampleColumns);
+        for (const enginetest::NamedRow& row : samples) {
+            file.AddRow(sample, row.cells);
+        }
+        file.Close();
+    }
+    // jet-check walks every index and finds every row again by its key, also
+    // in the sanitizer build, whose read-back leaves jet-check out.
+    enginetest::ExpectReadBack(
+        path, {{"MSysQueries", queryColumns, queries}, {"Sample", kSampleColumns, samples}}, {"Sample"});
+    ExpectWholeIndexes(RunJetCheck({Native(path)}));
+}

@@ -517,7 +517,7 @@ void ExpectJetCheckReadBack(const std::string& path, const std::vector<WrittenTa
         }
     }
 
-    // Jackcess adds a row to every table and a table of its own.
+    // Jackcess adds a row to every user table and a table of its own.
     JetCheckListing added = ReadWithJetCheck(path, true);
     EXPECT_EQ(added.exitCode, 0) << added.errors;
     EXPECT_EQ(added.errors, "");
@@ -525,7 +525,8 @@ void ExpectJetCheckReadBack(const std::string& path, const std::vector<WrittenTa
     more.emplace_back("JetCheckAdded");
     EXPECT_EQ(added.tables, sorted(more));
     for (const WrittenTable& table : written) {
-        EXPECT_EQ(added.rows[table.name].size(), table.rows.size() + 1) << table.name;
+        const std::size_t rowsAdded = table.name.rfind("MSys", 0) == 0 ? 0 : 1;
+        EXPECT_EQ(added.rows[table.name].size(), table.rows.size() + rowsAdded) << table.name;
     }
     EXPECT_EQ(added.rows["JetCheckAdded"], (std::vector<std::vector<std::string>>{{"\"added\""}}));
 }

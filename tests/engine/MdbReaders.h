@@ -84,7 +84,8 @@ struct WrittenTable {
 
 // Reads the file with jet-check and compares every cell of the tables with
 // the rows written, then has Jackcess write into a copy (jet-check --write):
-// both end well and list exactly the user tables `tables`. Nothing in the
+// both end well and list exactly the user tables `tables`. The tables written
+// may include system tables, to which Jackcess adds no row. Nothing in the
 // sanitizer build.
 void ExpectJetCheckReadBack(const std::string& path, const std::vector<WrittenTable>& written,
                             const std::vector<std::string>& tables);
