@@ -93,7 +93,11 @@ std::vector<std::uint8_t> FptMemoFile::ReadStoredBytes(std::int32_t block) {
         if (!found) {
             return {};
         }
-        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(found->dataLength));
+        // A damaged length word may reach beyond the file: the memo ends
+        // where the file does.
+        const std::uint64_t inFile = std::min<std::uint64_t>(static_cast<std::uint64_t>(found->dataLength),
+                                                             GetLength() - found->dataOffset);
+        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(inFile));
         Read(found->dataOffset, bytes.data(), bytes.size());
         return bytes;
     } catch (const std::exception&) {

@@ -32,7 +32,8 @@ public:
     // the process code page; "" when the block cannot be located.
     std::wstring ReadText(std::int32_t block);
     // The data of a block as stored, zero bytes included (a binary memo's
-    // picture, say); empty when the block cannot be located or read.
+    // picture, say), as long as its length word says but never beyond the
+    // end of the file; empty when the block cannot be located or read.
     std::vector<std::uint8_t> ReadStoredBytes(std::int32_t block);
 
     // The memo path of a FoxPro table. FoxPro's other table kinds keep their

@@ -206,7 +206,9 @@ TEST_F(MemoFiles, DbtTextEndsAtTheEndMarkOrTheStoredLength) {
 
 TEST_F(MemoFiles, StoredBytesKeepEveryByteTheTextLeavesOut) {
     const std::string picture("\x89PNG\0\x01\x1A\xFF", 8);
-    m_dir.Write("t.FPT", FptBytes(64, {{8, picture}, {9, "x"}}));
+    // Block 9's length word was damaged: it says 500 bytes, the file ends
+    // after one.
+    m_dir.Write("t.FPT", FptBytes(64, {{8, picture}, {9, "x", 500}}));
     m_dir.Write("t.DBT", DbtBytes({{1, picture + "\x1A\x1A"}, {3, Dbase4Memo(8 + 8, picture + "more")}}));
     FptMemoFile fpt;
     fpt.Attach(m_dir.File("t.dbf"));
@@ -214,10 +216,11 @@ TEST_F(MemoFiles, StoredBytesKeepEveryByteTheTextLeavesOut) {
     dbt.Attach(m_dir.File("t.dbf"));
     const std::vector<std::uint8_t> bytes(picture.begin(), picture.end());
     EXPECT_EQ(fpt.ReadStoredBytes(8), bytes);
-    EXPECT_EQ(fpt.ReadText(8).size(), 4u);                            // the text stops at the zero byte
-    EXPECT_EQ(fpt.ReadStoredBytes(100), std::vector<std::uint8_t>()); // beyond the file
-    EXPECT_EQ(dbt.ReadStoredBytes(1), bytes);                         // dBASE III: to the end mark
-    EXPECT_EQ(dbt.ReadStoredBytes(3), bytes);                         // dBASE IV: its stored length
+    EXPECT_EQ(fpt.ReadText(8).size(), 4u);                             // the text stops at the zero byte
+    EXPECT_EQ(fpt.ReadStoredBytes(9), std::vector<std::uint8_t>{'x'}); // no byte the file does not hold
+    EXPECT_EQ(fpt.ReadStoredBytes(100), std::vector<std::uint8_t>());  // beyond the file
+    EXPECT_EQ(dbt.ReadStoredBytes(1), bytes);                          // dBASE III: to the end mark
+    EXPECT_EQ(dbt.ReadStoredBytes(3), bytes);                          // dBASE IV: its stored length
     EXPECT_EQ(dbt.ReadStoredBytes(0), std::vector<std::uint8_t>());
 }
 
