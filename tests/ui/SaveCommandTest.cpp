@@ -348,6 +348,30 @@ TEST_F(SaveCommand, SavesFixtureTablesBothWaysAsTheListShowsThem) {
     }
 }
 
+// A memo whose length word was damaged to reach beyond the end of the memo
+// file: the saved memo holds the bytes the file has, nothing after them.
+TEST_F(SaveCommand, AMemoLongerThanItsFileIsSavedAsTheFileHoldsIt) {
+    DbfBuilder table(0x30);
+    table.WithBacklink().AddField("KEY", 'C', 5).AddField("NOTE", 'M', 4);
+    table.AddRecord({"R0000", std::string("\x02\0\0\0", 4)});
+    // 512-byte blocks; the memo in block 2, the file's last: its length word
+    // says 600 bytes, the file ends after 26.
+    std::string memo(1024, '\0');
+    testsupport::PutBe32(memo, 0, 3);
+    memo[6] = 2;
+    const std::string text = "the last words of the file";
+    memo += std::string(8, '\0') + text;
+    testsupport::PutBe32(memo, 1024, 1); // a text memo
+    testsupport::PutBe32(memo, 1028, 600);
+    dir.Write("memo.fpt", memo);
+    DialogScript dialogs;
+    Open(dialogs, dir.Write("memo.dbf", table.Bytes()));
+    ASSERT_EQ(ListRows(), (std::vector<std::vector<std::string>>{{"R0000", text}}));
+    Save(dialogs, false);
+    ExpectSameRows(ListRows(),
+                   ReadDbfWithDbfread(platform::FromNativePath((dir.Path() / "out" / "memo.dbf").string())));
+}
+
 // A third save finds both names taken: the writer ends with an error, which
 // the command reports; the flag is clear and the next command works.
 TEST_F(SaveCommand, ASecondSaveAsMdbWritesTheDatabaseWithRInFrontAndAThirdFails) {
