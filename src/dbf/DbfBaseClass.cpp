@@ -26,6 +26,8 @@ struct RecordCopy {
     std::uint64_t layoutVersion = 0;
     std::vector<DbfFieldDescriptor> fields;
     std::vector<std::int64_t> offsets; // offset of each field in the record, and the total
+    std::int64_t recordLength = 0;     // the reader's record length the layout was made for
+    std::int64_t contentLength = 0;    // the record's bytes after its deletion flag that fields may use
     std::int64_t start = -1;           // file position of bytes[0]; -1 while none are held
     std::vector<unsigned char> bytes;
 };
@@ -97,14 +99,21 @@ bool DbfBaseClass::ReadFieldBytes(int record, int field, int shiftStartRecord, i
     RecordCopy& copy = t_record;
     const std::uint64_t version = m_layoutVersion.load();
     // A list of another length also counts as a new layout.
+    // A field list that does not fill the record (or overfills it, where the
+    // header's record length was kept against the fields): a field ends
+    // where its record ends.
+    const std::int64_t recordLength = m_nRecordLength;
     if (copy.readerId != m_readerId || copy.layoutVersion != version ||
-        copy.fields.size() != m_fields.size()) {
+        copy.fields.size() != m_fields.size() || copy.recordLength != recordLength) {
         std::lock_guard lock(m_layoutMutex);
         copy.fields = m_fields;
         copy.offsets.assign(1, 0);
         for (const DbfFieldDescriptor& d : copy.fields) {
             copy.offsets.push_back(copy.offsets.back() + d.FieldLength());
         }
+        copy.recordLength = recordLength;
+        copy.contentLength =
+            recordLength >= 1 ? std::min(copy.offsets.back(), recordLength - 1) : copy.offsets.back();
         copy.readerId = m_readerId;
         copy.layoutVersion = version;
         copy.start = -1;
@@ -130,18 +139,21 @@ bool DbfBaseClass::ReadFieldBytes(int record, int field, int shiftStartRecord, i
     }
     const std::int64_t offset = copy.offsets[static_cast<std::size_t>(field)];
     const std::int64_t position = recordStart + offset;
-    if (position < 0 || position > kLastPosition) {
-        return false;
+    if (position < 0 || position > kLastPosition || offset >= copy.contentLength) {
+        return false; // outside the file, or beyond the end of its record
     }
     try {
         if (recordStart >= 0) {
             // The whole record at once; the next fields come from the copy,
-            // which has room for sixteen bytes from any field's start.
-            const auto recordLength = static_cast<std::size_t>(copy.offsets.back());
+            // which has room for sixteen bytes from any field's start. What
+            // the fields would take beyond the record's end reads as zeros.
+            const auto fieldsLength = static_cast<std::size_t>(copy.offsets.back());
+            const auto content = static_cast<std::size_t>(copy.contentLength);
             if (copy.start != recordStart) {
                 copy.start = -1;
-                copy.bytes.resize(recordLength + 16);
-                m_cache.Read(static_cast<std::uint64_t>(recordStart), copy.bytes.data(), recordLength);
+                copy.bytes.resize(fieldsLength + 16);
+                m_cache.Read(static_cast<std::uint64_t>(recordStart), copy.bytes.data(), content);
+                std::fill(copy.bytes.begin() + static_cast<std::ptrdiff_t>(content), copy.bytes.end(), 0);
                 copy.start = recordStart;
             }
             const unsigned char* from = copy.bytes.data() + offset;
@@ -153,7 +165,10 @@ bool DbfBaseClass::ReadFieldBytes(int record, int field, int shiftStartRecord, i
                 std::memcpy(target, from, length);
             }
         } else {
-            m_cache.Read(static_cast<std::uint64_t>(position), target, length);
+            const auto inRecord = static_cast<std::size_t>(
+                std::min<std::int64_t>(std::int64_t(length), copy.contentLength - offset));
+            m_cache.Read(static_cast<std::uint64_t>(position), target, inRecord);
+            std::memset(target + inRecord, 0, length - inRecord);
         }
     } catch (const std::exception&) {
         return false;

@@ -171,10 +171,13 @@ protected:
     };
     // Reads a field at record x m_nRecordLength + m_nHeaderLength + the
     // lengths of the fields before it + 1, plus shiftBytes for the records
-    // from shiftStartRecord on. False (nothing read) when there are no
-    // descriptors, the index names none, the field's length is 0, the position
-    // lies before the file or beyond what a signed 32-bit position holds
-    // (never at a wrapped position), or the file cannot be read.
+    // from shiftStartRecord on. A field never reads beyond its record (the
+    // m_nRecordLength bytes from its deletion flag on): the part of a field
+    // that lies beyond reads as zeros. False (nothing read) when there are no
+    // descriptors, the index names none, the field's length is 0, the field
+    // starts beyond its record, the position lies before the file or beyond
+    // what a signed 32-bit position holds (never at a wrapped position), or
+    // the file cannot be read.
     bool ReadFieldBytes(int record, int field, int shiftStartRecord, int shiftBytes, FieldBytes& out);
     // The field layout the calling thread's last ReadFieldBytes read with (a
     // copy of the descriptors, which other threads do not change).

@@ -2,13 +2,10 @@
 
 #include <algorithm>
 
-namespace {
-
-bool IsLongCharacter(const DbfFieldDescriptor& d) {
-    return d.type == 'C' && d.decimalCount != 0;
+bool HasLongCharacterLengths(std::span<const DbfFieldDescriptor> fields) {
+    return std::any_of(fields.begin(), fields.end(),
+                       [](const DbfFieldDescriptor& d) { return d.type == 'C' && d.decimalCount != 0; });
 }
-
-} // namespace
 
 std::int64_t LongCharacterRecordLength(std::span<const DbfFieldDescriptor> fields) {
     std::int64_t length = 1;
@@ -18,19 +15,18 @@ std::int64_t LongCharacterRecordLength(std::span<const DbfFieldDescriptor> field
     return length;
 }
 
-bool KeepsLongCharacterLengths(std::span<const DbfFieldDescriptor> fields, std::int64_t headerRecordLength) {
-    return std::any_of(fields.begin(), fields.end(), IsLongCharacter) &&
-           LongCharacterRecordLength(fields) == headerRecordLength;
+std::int64_t ShortCharacterRecordLength(std::span<const DbfFieldDescriptor> fields) {
+    std::int64_t length = 1;
+    for (const DbfFieldDescriptor& d : fields) {
+        length += d.length;
+    }
+    return length;
 }
 
-bool DecideCharacterFieldLengths(std::vector<DbfFieldDescriptor>& fields, std::int64_t headerRecordLength) {
-    if (KeepsLongCharacterLengths(fields, headerRecordLength)) {
-        return true;
-    }
+void DropLongCharacterLengths(std::vector<DbfFieldDescriptor>& fields) {
     for (DbfFieldDescriptor& d : fields) {
         if (d.type == 'C') {
             d.decimalCount = 0;
         }
     }
-    return false;
 }

@@ -44,7 +44,10 @@ std::vector<std::wstring> ColumnHeadings(const DbfBaseClass& reader) {
     std::vector<std::wstring> headings;
     const int count = CellCount(reader);
     for (int i = 0; i < count && ProcessRunning(); ++i) {
-        const std::wstring name = reader.m_fields[static_cast<std::size_t>(i)].NameText();
+        // A control character a damaged name holds is left out, as the
+        // structure tree leaves it out.
+        std::wstring name = reader.m_fields[static_cast<std::size_t>(i)].NameText();
+        std::erase_if(name, [](wchar_t c) { return c >= 0x01 && c <= 0x1F; });
         headings.push_back(name.empty() ? L"Field_" + std::to_wstring(i) : name);
     }
     return headings;

@@ -30,9 +30,9 @@ struct TreeLine {
 // the process-running flag is cleared.
 std::vector<TreeLine> StructureTreeLines(SourceTable& table);
 
-// The records list's column headings: each field's name, or "Field_%d" with
-// its index when the name is empty. Stops when the process-running flag is
-// cleared.
+// The records list's column headings: each field's name without control
+// characters (U+0001-U+001F), or "Field_%d" with its index when that leaves
+// nothing. Stops when the process-running flag is cleared.
 std::vector<std::wstring> ColumnHeadings(const DbfBaseClass& reader);
 
 // How many fields each row shows (the reader's field count, never more than

@@ -1,7 +1,9 @@
 #include "SourceTable.h"
 
+#include "FieldListJudgement.h"
 #include "FieldTypes.h"
 #include "LongCharacterFields.h"
+#include "RecordPlacement.h"
 #include "VersionNames.h"
 #include "dbFoxBASE.h"
 #include "dbfFoxPro.h"
@@ -33,37 +35,9 @@ int BacklinkLength(std::uint8_t version) {
     return HasBacklink(version) ? kBacklinkLength : 0;
 }
 
-// A field name as a table's writer leaves it: not empty, and no control
-// character before its first zero byte.
-bool IsPlausibleFieldName(const DbfFieldDescriptor& stored) {
-    const std::string name = stored.NameBytes();
-    return !name.empty() && std::none_of(name.begin(), name.end(), [](char c) {
-        const auto byte = static_cast<unsigned char>(c);
-        return byte < 0x20 || byte == 0x7F;
-    });
-}
-
 // Each record begins with its deletion flag: a blank, or '*' when deleted.
 bool IsDeletionFlag(unsigned char byte) {
     return byte == ' ' || byte == '*';
-}
-
-// Whether records of the reader's record length line up from start: the
-// byte there is a deletion flag, and so is the byte one record later when
-// the file holds that record whole.
-bool RecordsLineUpAt(const DbfBaseClass& reader, int start) {
-    const std::uint64_t length = reader.m_file.GetLength();
-    const auto first = static_cast<std::uint64_t>(start);
-    const auto recordLength = static_cast<std::uint64_t>(reader.m_nRecordLength);
-    unsigned char flag = 0;
-    if (first >= length || reader.m_file.ReadAt(first, &flag, 1) != 1 || !IsDeletionFlag(flag)) {
-        return false;
-    }
-    const std::uint64_t second = first + recordLength;
-    if (second + recordLength > length) {
-        return true;
-    }
-    return reader.m_file.ReadAt(second, &flag, 1) == 1 && IsDeletionFlag(flag);
 }
 
 std::int64_t FloorDivide(std::int64_t a, std::int64_t b) {
@@ -140,34 +114,55 @@ bool SourceTable::CreateReader(const std::wstring& sourcePath) {
 }
 
 bool SourceTable::ReadTableStructure() {
-    if (ReadStructureFromHeader()) {
-        return ReadFieldDescriptors() && FieldListIsPlausible(true);
+    DbfBaseClass& reader = *m_pReader;
+    const bool headerPath = ReadStructureFromHeader();
+    if (!headerPath) {
+        GuessTableStructure();
     }
-    GuessTableStructure();
-    const bool read = ReadFieldDescriptors() && FieldListIsPlausible(false);
-    if (read) {
-        m_pReader->m_nRecordLength = m_pReader->ComputeRecordLength() + 1;
-        LineUpRecords();
-        m_pReader->m_nRecordCount = m_pReader->RecordCountByLength();
+    if (!ReadFieldDescriptors()) {
+        return false;
     }
-    return read;
+    if (headerPath && m_bFieldCountFromHeaderLength) {
+        DropTrailingEmptyDescriptors();
+    }
+    if (IsGarbageFieldList(StoredDescriptors(), headerPath)) {
+        return false; // not the table's structure: a schema table is the way on
+    }
+    if (headerPath) {
+        reader.m_nRecordLength =
+            ChooseRecordLength(reader.m_fields, m_header.recordLength, m_header.recordCount,
+                               m_header.headerLength, reader.m_file);
+        reader.ResetFieldLayout();
+        reader.m_nRecordCount = CountWithAppendedRecords(reader, m_header.recordCount);
+        return true;
+    }
+    const RecordPlacement placement = FindRecordPlacement(
+        reader.m_fields, reader.m_nTerminatorPos, m_header.headerLength, m_header.version, reader.m_file);
+    reader.m_nHeaderLength = placement.headerLength;
+    reader.m_nRecordLength = placement.recordLength;
+    reader.ResetFieldLayout();
+    reader.m_nRecordCount = reader.RecordCountByLength();
+    return true;
 }
 
 bool SourceTable::ReadStructureFromHeader() {
     DbfBaseClass& reader = *m_pReader;
-    // The end mark only at a descriptor boundary: a 0x0D inside a descriptor
-    // (a length of 13) or in the header (a last-update day of 13) is data.
-    const int mark = reader.FindDescriptorEndMark(true);
-    const bool found = mark >= 0;
-    if (found) {
-        reader.m_nTerminatorPos = mark;
-    }
+    m_bFieldCountFromHeaderLength = false;
     if (m_header.recordCount < 1 || m_header.headerLength < 33 || m_header.recordLength < 1) {
         return false;
     }
+    // The end mark only at a descriptor boundary (a 0x0D inside a descriptor,
+    // a length of 13, or in the header, a last-update day of 13, is data)
+    // and before the records: a table without one may hold a 0x0D at such an
+    // offset in its records.
+    const int mark = reader.FindDescriptorEndMark(true);
+    const bool found = mark >= 0 && mark < m_header.headerLength;
+    if (found) {
+        reader.m_nTerminatorPos = mark;
+    }
     reader.m_nRecordLength = m_header.recordLength;
     reader.m_nHeaderLength = m_header.headerLength;
-    reader.m_nRecordCount = CountWithAppendedRecords(reader, m_header.recordCount);
+    reader.m_nRecordCount = m_header.recordCount;
     if (found) {
         reader.m_nFieldCount =
             static_cast<std::int32_t>(static_cast<std::uint32_t>(reader.m_nTerminatorPos - 32) >> 5);
@@ -177,6 +172,7 @@ bool SourceTable::ReadStructureFromHeader() {
         const std::int64_t descriptorBytes =
             std::int64_t{m_header.headerLength} - 32 - BacklinkLength(m_header.version);
         reader.m_nFieldCount = static_cast<std::int32_t>(FloorDivide(descriptorBytes, 32));
+        m_bFieldCountFromHeaderLength = true;
     }
     return true;
 }
@@ -184,84 +180,48 @@ bool SourceTable::ReadStructureFromHeader() {
 void SourceTable::GuessTableStructure() {
     DbfBaseClass& reader = *m_pReader;
     reader.m_nFieldCount = 0;
-    const int endMark = reader.ScanForTerminator();
-    if (endMark < DbfBaseClass::kEndMarkScanLimit) {
-        // Records start right after the end mark (and the backlink area of a
-        // Visual FoxPro table), not at the mark itself; LineUpRecords may
-        // move them a byte on. A stored header length that agrees with the
-        // end mark is kept: here only the record count or length may be
-        // damaged.
-        reader.m_nHeaderLength = StoredHeaderLengthFits(endMark)
-                                     ? m_header.headerLength
-                                     : endMark + 1 + BacklinkLength(m_header.version);
-    }
+    reader.ScanForTerminator();
     reader.m_nFieldCount = reader.FieldCountFromTerminator();
 }
 
-bool SourceTable::StoredHeaderLengthFits(int endMark) const {
-    // Records after the end mark, after a backlink area or a byte or so of
-    // padding, whatever the version byte says.
-    const int stored = m_header.headerLength;
-    return stored > endMark && stored <= endMark + 1 + kBacklinkLength &&
-           static_cast<std::uint64_t>(stored) <= m_pReader->m_file.GetLength();
-}
-
-void SourceTable::LineUpRecords() {
+void SourceTable::DropTrailingEmptyDescriptors() {
     DbfBaseClass& reader = *m_pReader;
-    const int endMark = reader.m_nTerminatorPos;
-    if (endMark < 32 || StoredHeaderLengthFits(endMark)) {
-        return; // no end mark, or the table's own header length
+    std::vector<DbfFieldDescriptor>& fields = reader.m_fields;
+    // A zero-length descriptor without a type letter takes no byte of a
+    // record: at the end of the list it is padding (a header length that
+    // counts an area after the descriptors), not a field.
+    while (!fields.empty() && fields.back().FieldLength() == 0 && !IsAcceptedFieldType(fields.back().type)) {
+        fields.pop_back();
     }
-    // Some writers keep a pad byte after the end mark.
-    for (const int gap : {1, 2}) {
-        const int start = endMark + gap + BacklinkLength(m_header.version);
-        if (RecordsLineUpAt(reader, start)) {
-            reader.m_nHeaderLength = start;
-            return;
-        }
-    }
+    reader.m_nFieldCount = static_cast<std::int32_t>(fields.size());
+    reader.ResetFieldLayout();
 }
 
-bool SourceTable::FieldListIsPlausible(bool headerPath) const {
+std::vector<DbfFieldDescriptor> SourceTable::StoredDescriptors() const {
     const DbfBaseClass& reader = *m_pReader;
-    const std::vector<DbfFieldDescriptor>& fields = reader.m_fields;
-    // The names as stored: those of unknown type letters were replaced.
-    std::vector<DbfFieldDescriptor> stored(fields.size());
+    // As stored: the names of unknown type letters were replaced.
+    std::vector<DbfFieldDescriptor> stored(reader.m_fields.size());
     const std::size_t bytes = stored.size() * sizeof(DbfFieldDescriptor);
-    if (reader.m_file.ReadAt(32, stored.data(), bytes) != bytes ||
-        !std::all_of(stored.begin(), stored.end(), IsPlausibleFieldName)) {
-        return false;
-    }
-    if (headerPath) {
-        // The header's record length vouches for the lengths, a field of no
-        // bytes among them.
-        return LongCharacterRecordLength(fields) == m_header.recordLength;
-    }
-    return std::all_of(fields.begin(), fields.end(),
-                       [](const DbfFieldDescriptor& d) { return d.FieldLength() >= 1; });
+    const std::size_t read = reader.m_file.ReadAt(32, stored.data(), bytes);
+    stored.resize(read / sizeof(DbfFieldDescriptor));
+    return stored;
 }
 
 bool SourceTable::ReadFieldDescriptors() {
-    return ReadFieldDescriptors(*m_pReader, m_header.recordLength);
+    return ReadFieldDescriptors(*m_pReader);
 }
 
-bool SourceTable::ReadFieldDescriptors(DbfBaseClass& reader, std::int64_t headerRecordLength) {
+bool SourceTable::ReadFieldDescriptors(DbfBaseClass& reader) {
     reader.m_fields.clear();
     reader.ResetFieldLayout();
     reader.m_file.Seek(32);
     int unaccepted = 0;
     std::uint64_t bytesRead = 0;
-    bool emptyName = false;
     for (int i = 0; i < reader.m_nFieldCount && reader.m_nFieldCount < kMaxFieldCount && ProcessRunning();
          ++i) {
         DbfFieldDescriptor d;
         bytesRead += reader.m_file.Read(&d, sizeof(d));
-        if (IsAcceptedFieldType(d.type)) {
-            if (d.name[0] == '\0') {
-                emptyName = true;
-                break;
-            }
-        } else {
+        if (!IsAcceptedFieldType(d.type)) {
             // Kept under a made-up name and with its own length, so every
             // later field stays where it is in the record.
             ++unaccepted;
@@ -269,12 +229,11 @@ bool SourceTable::ReadFieldDescriptors(DbfBaseClass& reader, std::int64_t header
         }
         reader.m_fields.push_back(d);
     }
-    DecideCharacterFieldLengths(reader.m_fields, headerRecordLength);
     reader.ResetFieldLayout();
     if (reader.m_fields.empty()) {
         return false; // no descriptor at all: the schema table is the way on
     }
-    return unaccepted != reader.m_nFieldCount && bytesRead % 32 == 0 && !emptyName;
+    return unaccepted != reader.m_nFieldCount && bytesRead % 32 == 0;
 }
 
 bool SourceTable::LoadSchemaFromFile(const std::wstring& schemaPath) {
@@ -283,7 +242,14 @@ bool SourceTable::LoadSchemaFromFile(const std::wstring& schemaPath) {
         return false;
     }
     schema.ReadHeader();
-    const bool read = ReadFieldDescriptors(schema, schema.m_header.recordLength);
+    const bool read = ReadFieldDescriptors(schema);
+    // The schema's own records decide its record length where its header
+    // and its fields disagree.
+    if (schema.m_nRecordLength > 0) {
+        schema.m_nRecordLength =
+            ChooseRecordLength(schema.m_fields, schema.m_nRecordLength, schema.m_nRecordCount,
+                               schema.m_nHeaderLength, schema.m_file);
+    }
     if (!IsKnownVersion(m_header.version) && !UseReaderOf(schema.m_header.version)) {
         return false;
     }

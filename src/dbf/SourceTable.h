@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 // Works out the structure of the table the user chose to recover and keeps
 // the reader for it: the operations that the main window's Open runs, without
@@ -16,10 +17,12 @@
 // when that failed and a schema table was chosen, LoadSchemaFromFile(schema).
 // The structure comes, in this order of preference, from the header and the
 // position of the descriptor block's end mark (header path), from the end
-// mark alone when the header is implausible (damaged-header path), or from
-// the descriptors of a healthy table of the same layout (schema path). A
-// field list of the table's own that is not plausible is never taken for its
-// structure: the schema path is then the way on.
+// mark and the file's own records when the header is implausible
+// (damaged-header path), or from the descriptors of a healthy table of the
+// same layout (schema path). A field list of the table's own is used
+// whenever it still describes the table, odd names and unknown type letters
+// included; only garbage in its place (FieldListJudgement.h) leads on to the
+// schema path.
 //
 // File errors while reading the structure of an opened file pass out as
 // platform::FileException.
@@ -39,8 +42,12 @@ public:
     // new reader holds the source file open.
     bool CreateReader(const std::wstring& sourcePath);
 
-    // The table's structure from its own file: true when it was read and is
-    // plausible (FieldListIsPlausible); otherwise a schema table is the way on.
+    // The table's structure from its own file: true when a field list was
+    // read that is not garbage. On the header path the record length is the
+    // header's unless the file's records show the fields' own (see
+    // ChooseRecordLength); on the damaged-header path the records' start and
+    // length come from the file (FindRecordPlacement), and their count from
+    // its length.
     bool ReadTableStructure();
 
     // The structure from a schema table of the same layout: field count,
@@ -56,25 +63,20 @@ public:
     // Reads up to 32 bytes of the source file into m_header (zeroed first);
     // false when the file cannot be opened.
     bool ReadSourceHeader();
-    // Header path: true when the header is plausible; sets the counts.
+    // Header path: true when the header is plausible; sets the counts and
+    // lengths the header states, and the field count from the end mark (the
+    // first 0x0D at a descriptor boundary below the header length) or, when
+    // there is none, from the header length.
     bool ReadStructureFromHeader();
-    // Damaged-header path: header length and field count from the end mark.
+    // Damaged-header path: the end mark and the field count from it.
     void GuessTableStructure();
-    // Damaged-header path, once the record length is known: unless the
-    // stored header length agrees with the end mark, the records start at
-    // the first of end mark + 1 and end mark + 2 (each plus the backlink
-    // area of a Visual FoxPro table) at which they line up: a deletion flag
-    // there and one record later (as far as the file holds records). When
-    // neither lines up, right after the end mark, as GuessTableStructure put
-    // them.
-    void LineUpRecords();
-    // Reads m_nFieldCount descriptors from offset 32 into the reader, and
-    // decides the lengths of its Character fields by the record length the
-    // header states (DecideCharacterFieldLengths).
+    // Reads m_nFieldCount descriptors from offset 32 into the reader, those
+    // of unknown type letters under made-up names (FIELD_ and the index).
+    // False when there is none, when none has a known letter, or when the
+    // file ends inside one.
     bool ReadFieldDescriptors();
-    // The same on any reader (the schema table's temporary reader), whose
-    // header states headerRecordLength.
-    static bool ReadFieldDescriptors(DbfBaseClass& reader, std::int64_t headerRecordLength);
+    // The same on any reader (the schema table's temporary reader).
+    static bool ReadFieldDescriptors(DbfBaseClass& reader);
 
     // The path given to the last CreateReader.
     const std::wstring& GetSourcePath() const { return m_strSourcePath; }
@@ -84,17 +86,12 @@ public:
     bool m_bHeaderRead = false;
 
 private:
-    // Whether the source header's stored header length agrees with the end
-    // mark at endMark.
-    bool StoredHeaderLengthFits(int endMark) const;
-    // Whether the field list the reader holds, read from the table itself,
-    // can be its structure and not garbage in its place: every descriptor's
-    // name as stored is not empty and holds no control character before its
-    // first zero byte; on the header path the fields' lengths (long Character
-    // lengths included) add up to the header's record length less one, on
-    // the damaged-header path every field is at least one byte long. Unknown
-    // type letters are no reason to doubt a list.
-    bool FieldListIsPlausible(bool headerPath) const;
+    // The descriptors the reader holds, as the file stores them.
+    std::vector<DbfFieldDescriptor> StoredDescriptors() const;
+    // Drops the zero-length descriptors without a known type letter at the
+    // end of the list: where the header length counted the descriptors, the
+    // area after them.
+    void DropTrailingEmptyDescriptors();
     // Replaces the reader by one of the class that the version byte calls
     // for, on the same source file, unless it is of that class already.
     // False when the new reader cannot open the source file.
@@ -102,4 +99,5 @@ private:
 
     ClearRecordListFn m_clearRecordList;
     std::wstring m_strSourcePath;
+    bool m_bFieldCountFromHeaderLength = false;
 };

@@ -102,11 +102,12 @@ TEST_F(OpenViews, CellsShowOleAndMemoInPlaceOfEmptyTexts) {
 
 TEST_F(OpenViews, HeadingsAreTheNamesOrFieldNumbers) {
     dbfFoxPro reader;
-    reader.m_fields.resize(3);
+    reader.m_fields.resize(4);
     reader.m_fields[0].SetNameText(L"NAME");
-    reader.m_fields[2].SetNameText(L"CITY");
-    reader.m_nFieldCount = 3;
-    EXPECT_EQ(ColumnHeadings(reader), (std::vector<std::wstring>{L"NAME", L"Field_1", L"CITY"}));
+    reader.m_fields[2].SetNameText(L"CI\tTY");
+    reader.m_fields[3].SetNameText(L"\x01");
+    reader.m_nFieldCount = 4;
+    EXPECT_EQ(ColumnHeadings(reader), (std::vector<std::wstring>{L"NAME", L"Field_1", L"CITY", L"Field_3"}));
     reader.m_nFieldCount = 2;
     EXPECT_EQ(ColumnHeadings(reader).size(), 2u);
     reader.m_nFieldCount = 1000;

@@ -171,37 +171,45 @@ TEST_F(SourceTables, DescriptorsOfUnknownTypeKeepTheirPlace) {
     EXPECT_EQ(reader.GetFieldText(0, 2), L"Oslo ");
 }
 
-TEST_F(SourceTables, CharacterFieldsTakeTheDecimalsByteAsHighByteWhereTheRecordLengthSaysSo) {
+TEST_F(SourceTables, CharacterFieldsTakeTheDecimalsByteAsHighByteWhereTheRecordsSaySo) {
     const std::string longText = std::string(290, 'x') + "END";
     DbfBuilder clipper; // NOTE is 300 bytes: 44 in its length byte, 1 in its decimals byte
     clipper.AddField("NOTE", 'C', 300).AddField("CITY", 'C', 5).AddRecord({longText, "Oslo"});
     DbfBuilder spreadsheet; // decimals in a Character field that mean nothing
     spreadsheet.AddField("CODE", 'C', 8, 2).AddField("CITY", 'C', 5).AddRecord({"A1", "Oslo"});
-    DbfBuilder neither = clipper; // a record length that fits neither reading
+    const auto damaged = [](DbfBuilder table) {
+        table.recordLengthOverride = 0; // the damaged-header path: the records decide
+        return table;
+    };
+    DbfBuilder oneMore = clipper; // the file holds records of the long length
+    oneMore.recordLengthOverride = clipper.RecordLength() + 1;
+    DbfBuilder neither = clipper; // a record length the file does not hold either
     neither.recordLengthOverride = 100;
-    DbfBuilder damaged = clipper; // no record length: the damaged-header path
-    damaged.recordLengthOverride = 0;
     struct Case {
         const char* what;
-        DbfBuilder table;
+        std::string bytes;
         int noteLength;
+        int recordLength;
         std::wstring city;
     };
-    for (const auto& [what, table, noteLength, city] :
-         {Case{"long lengths", clipper, 300, L"Oslo "},
-          Case{"spreadsheet decimals", spreadsheet, 8, L"Oslo "},
-          Case{"damaged header", damaged, 44, L"xxxxx"}}) {
-        SourceTable& source = Open(table.Bytes());
+    for (const auto& [what, bytes, noteLength, recordLength, city] :
+         {Case{"long lengths", clipper.Bytes(), 300, 306, L"Oslo "},
+          Case{"spreadsheet decimals", spreadsheet.Bytes(), 8, 14, L"Oslo "},
+          Case{"long lengths, damaged header", damaged(clipper).Bytes(), 300, 306, L"Oslo "},
+          Case{"spreadsheet decimals, damaged header", damaged(spreadsheet).Bytes(), 8, 14, L"Oslo "},
+          Case{"long lengths, a header record length one byte off", oneMore.Bytes(), 300, 306, L"Oslo "},
+          // Bytes after the record: the header's length is kept, and the
+          // reading of the decimals bytes nearer it is the length byte's.
+          Case{"a header record length the file does not hold", neither.Bytes() + "abc", 44, 100,
+               L"xxxxx"}}) {
+        SourceTable& source = Open(bytes);
         ASSERT_TRUE(source.ReadTableStructure()) << what;
         DbfBaseClass& reader = *source.m_pReader;
         EXPECT_EQ(reader.m_fields[0].FieldLength(), noteLength) << what;
+        EXPECT_EQ(reader.m_nRecordLength, recordLength) << what;
         EXPECT_EQ(reader.GetSqlFieldType(0), L"Character(" + std::to_wstring(noteLength) + L")") << what;
         EXPECT_EQ(reader.GetFieldText(0, 1), city) << what;
     }
-
-    // A record length that fits neither reading: the field list is not
-    // taken for the table's structure.
-    EXPECT_FALSE(Open(neither.Bytes()).ReadTableStructure());
 
     SourceTable& source = Open(clipper.Bytes());
     ASSERT_TRUE(source.ReadTableStructure());
@@ -219,12 +227,14 @@ TEST_F(SourceTables, CharacterFieldsTakeTheDecimalsByteAsHighByteWhereTheRecordL
     EXPECT_EQ(repaired.m_pReader->GetFieldText(0, 1), L"Oslo ");
 }
 
-TEST_F(SourceTables, AFieldListIsTakenOnlyWhenPlausible) {
+TEST_F(SourceTables, AFieldListIsRefusedOnlyWhenItIsGarbage) {
     struct Case {
         const char* what;
         DbfBuilder table;
         bool read;
     };
+    // NAME, the field under test and OK; on the damaged-header path when
+    // damagedHeader.
     const auto fields = [](const std::string& name, char type, std::uint8_t length,
                            bool damagedHeader = false) {
         DbfBuilder b;
@@ -235,40 +245,175 @@ TEST_F(SourceTables, AFieldListIsTakenOnlyWhenPlausible) {
         }
         return b;
     };
-    DbfBuilder tooLong = fields("CITY", 'C', 5);
-    tooLong.recordLengthOverride = 1 + 10 + 5 + 1 + 1;
+    DbfBuilder twoOdd;
+    twoOdd.AddField("NA\tME", 'C', 10).AddField("CITY", 'C', 5).AddField("\x01", 'L', 1);
+    twoOdd.AddRecord({"Ann", "Oslo", "T"});
+    DbfBuilder twoUnread;
+    twoUnread.AddField("NAME", 'C', 10).AddField("BLOB", 'W', 4).AddField("PIC", '7', 4).AddRecord({"Ann"});
+    DbfBuilder oneField;
+    oneField.AddField("\x03", 'C', 10).AddRecord({"Ann"});
     for (const auto& [what, table, read] : {
-             Case{"a control character in a name", fields("CI\x01TY", 'C', 5), false},
-             Case{"DEL in a name", fields("CITY\x7F", 'C', 5), false},
-             Case{"a control character in the name of an unknown type", fields("\x02", 'W', 5), false},
+             Case{"a control character in a name", fields("CI\x01TY", 'C', 5), true},
+             Case{"DEL in a name", fields("CITY\x7F", 'C', 5), true},
+             Case{"a control character in the name of an unknown type", fields("\x02", 'W', 5), true},
              Case{"letters of the code page in a name", fields("\xC5RHUS", 'C', 5), true},
              Case{"a control character after the name's zero byte",
                   fields(std::string("CITY\0\x03", 6), 'C', 5), true},
-             Case{"lengths that do not add up to the header's record length", tooLong, false},
-             Case{"a field of no bytes where the lengths add up", fields("NONE", 'N', 0), true},
-             Case{"a field of no bytes on the damaged-header path", fields("NONE", 'N', 0, true), false},
-             Case{"the damaged-header path", fields("CITY", 'C', 5, true), true},
+             Case{"an empty name", fields("", 'C', 5), true},
+             Case{"a lost descriptor among sound ones", fields("", '\0', 0), true},
+             Case{"a field of no bytes", fields("NONE", 'N', 0), true},
+             Case{"a field of no bytes on the damaged-header path", fields("NONE", 'N', 0, true), true},
+             Case{"an empty name on the damaged-header path", fields("", 'C', 5, true), true},
+             Case{"a lost descriptor on the damaged-header path", fields("", 'C', 0, true), false},
+             Case{"a lost descriptor of no known letter on the damaged-header path", fields("", 'W', 5, true),
+                  false},
+             Case{"two of three names odd", twoOdd, false},
+             Case{"two of three letters unread", twoUnread, false},
+             Case{"the only name odd", oneField, false},
          }) {
-        EXPECT_EQ(Open(table.Bytes()).ReadTableStructure(), read) << what;
+        SourceTable& source = Open(table.Bytes());
+        EXPECT_EQ(source.ReadTableStructure(), read) << what;
+        if (read) {
+            EXPECT_EQ(source.m_pReader->GetFieldText(0, 0), L"Ann       ") << what;
+            EXPECT_EQ(source.m_pReader->GetFieldText(0, 2), L"T") << what;
+        }
     }
 }
 
-TEST_F(SourceTables, DescriptorReadingFailures) {
+TEST_F(SourceTables, WhereTheHeaderRecordLengthAndTheFieldsDisagreeTheFileDecides) {
+    // CITY N(4) A C(5), three records and a final 0x1A: records of 13 bytes.
+    const auto table = [](int recordLength, const std::string& after = "\x1A") {
+        DbfBuilder b;
+        b.AddField("NAME", 'C', 5).AddField("NUM", 'N', 4).AddField("CODE", 'C', 3);
+        b.AddRecord({"Ann", "   1", "xyz"})
+            .AddRecord({"Bob", "  22", "abc"}, '*')
+            .AddRecord({"Cy", " 333", "q"});
+        b.recordLengthOverride = recordLength;
+        return b.Bytes() + after;
+    };
+    const std::vector<std::vector<std::wstring>> texts = {
+        {L"Ann  ", L"   1", L"xyz"}, {L"Bob  ", L"  22", L"abc"}, {L"Cy   ", L" 333", L"q  "}};
+    std::string longerCode = table(13); // CODE's length byte damaged: 3 became 9
+    longerCode[32 + 2 * 32 + 16] = 9;
+    std::string earlyEnd = table(13); // the end mark written over CODE's descriptor
+    earlyEnd[32 + 2 * 32] = 0x0D;
     struct Case {
         const char* what;
-        DbfBuilder table;
-        std::size_t kept;
+        std::string bytes;
+        int recordLength;
+        std::size_t fields; // the leading fields that read right
     };
+    for (const auto& [what, bytes, recordLength, fields] : {
+             Case{"a header record length one byte more: the file's records", table(14), 13, 3},
+             Case{"one byte less", table(12), 13, 3},
+             Case{"one byte less, no 0x1A", table(12, ""), 13, 3},
+             // Neither length fills the file: the records stay where the
+             // header puts them, and the fields follow their list.
+             Case{"a length byte damaged: the last field ends with its record", longerCode, 13, 3},
+             Case{"the end mark one descriptor early", earlyEnd, 13, 2},
+         }) {
+        SourceTable& source = Open(bytes);
+        ASSERT_TRUE(source.ReadTableStructure()) << what;
+        DbfBaseClass& reader = *source.m_pReader;
+        EXPECT_EQ(reader.m_nRecordLength, recordLength) << what;
+        EXPECT_EQ(reader.m_nRecordCount, 3) << what;
+        auto got = Texts(reader);
+        for (auto& row : got) {
+            row.resize(fields);
+        }
+        auto expected = texts;
+        for (auto& row : expected) {
+            row.resize(fields);
+        }
+        EXPECT_EQ(got, expected) << what;
+    }
+    // Trailing bytes that are no 0x1A: neither length is the file's; the
+    // header's stays.
+    SourceTable& trailing = Open(table(14, std::string(3, '\0')));
+    ASSERT_TRUE(trailing.ReadTableStructure());
+    EXPECT_EQ(trailing.m_pReader->m_nRecordLength, 14);
+
+    // A schema table whose header has the same fault gives its fields with
+    // the records' length.
+    std::string destroyed = table(13);
+    std::fill(destroyed.begin() + 4, destroyed.begin() + 129, '\0');
+    SourceTable& source = Open(destroyed, "destroyed.dbf");
+    ASSERT_FALSE(source.ReadTableStructure());
+    ASSERT_TRUE(source.LoadSchemaFromFile(m_dir.Write("schema.dbf", table(14))));
+    EXPECT_EQ(source.m_pReader->m_nRecordLength, 13);
+    EXPECT_EQ(Texts(*source.m_pReader), texts);
+}
+
+TEST_F(SourceTables, TheDamagedHeaderPathFindsWhereTheRecordsStart) {
+    const auto zeroed = [](const std::string& bytes) {
+        std::string copy = bytes;
+        std::fill_n(copy.begin() + 4, 8, '\0');
+        return copy;
+    };
+    // A right-aligned number first: one byte on, its leading blanks look like
+    // deletion flags too.
+    DbfBuilder numbers;
+    numbers.AddField("NUM", 'N', 6).AddField("NAME", 'C', 5);
+    for (int i = 1; i <= 6; ++i) {
+        numbers.AddRecord({"     " + std::to_string(i), "n" + std::to_string(i)}, i == 1 ? '\0' : ' ');
+    }
+    numbers.endOfFileMark = true;
+    DbfBuilder trailing; // a zero and a 0x1A after the records
+    trailing.AddField("NUM", 'N', 6).AddField("NAME", 'C', 5);
+    for (int i = 1; i <= 6; ++i) {
+        trailing.AddRecord({"     " + std::to_string(i), "n" + std::to_string(i)});
+    }
+    DbfBuilder areaDbase = ThreeFields(); // a dBASE table with a Visual FoxPro area
+    areaDbase.WithBacklink();
+    DbfBuilder bareFoxPro = ThreeFields(0x30); // a Visual FoxPro table without one
+    bareFoxPro.WithBacklink(false);
+    struct Case {
+        const char* what;
+        std::string bytes;
+        int headerLength;
+    };
+    for (const auto& [what, bytes, headerLength] : {
+             Case{"the first flag 0x00, a number field after it, a final 0x1A", zeroed(numbers.Bytes()),
+                  numbers.HeaderLength()},
+             Case{"bytes after the records", zeroed(trailing.Bytes() + std::string("\0\x1A", 2)),
+                  trailing.HeaderLength()},
+             Case{"a dBASE table with the area", zeroed(areaDbase.Bytes()), 392},
+             Case{"a Visual FoxPro table without it", zeroed(bareFoxPro.Bytes()), 129},
+         }) {
+        SourceTable& source = Open(bytes);
+        ASSERT_TRUE(source.ReadTableStructure()) << what;
+        EXPECT_EQ(source.m_pReader->m_nHeaderLength, headerLength) << what;
+    }
+    SourceTable& source = Open(zeroed(numbers.Bytes()));
+    ASSERT_TRUE(source.ReadTableStructure());
+    ASSERT_EQ(source.m_pReader->m_nRecordCount, 6);
+    EXPECT_EQ(source.m_pReader->GetFieldText(5, 0), L"     6");
+    EXPECT_EQ(source.m_pReader->GetFieldText(5, 1), L"n6   ");
+}
+
+TEST_F(SourceTables, TheEndMarkIsLookedForOnlyBeforeTheRecords) {
+    // No end mark, and a 0x0D in the second record's name at offset 160, a
+    // descriptor boundary: the header length still counts three fields.
+    DbfBuilder table;
+    table.AddField("NAME", 'C', 15).AddField("WHEN", 'D', 8).AddField("OK", 'L', 1);
+    table.AddRecord({"Ann", "20140315", "T"}).AddRecord({"Bobby\rX", "20150101", "F"});
+    std::string bytes = table.Bytes();
+    bytes[EndMark(3)] = 0x0A;
+    ASSERT_EQ(bytes[160], '\r');
+    SourceTable& source = Open(bytes);
+    ASSERT_TRUE(source.ReadTableStructure());
+    EXPECT_EQ(source.m_pReader->m_nFieldCount, 3);
+    EXPECT_EQ(source.m_pReader->GetFieldText(1, 0), L"Bobby\rX        ");
+    EXPECT_EQ(source.m_pReader->GetFieldText(1, 2), L"F");
+}
+
+TEST_F(SourceTables, DescriptorReadingFailures) {
     DbfBuilder allUnknown;
     allUnknown.AddField("A", 'W', 4).AddField("B", '7', 4).AddRecord({});
-    DbfBuilder emptyName;
-    emptyName.AddField("A", 'C', 4).AddField("", 'C', 4).AddField("C", 'C', 4).AddRecord({});
-    for (const auto& [what, table, kept] :
-         {Case{"no accepted type", allUnknown, 2}, Case{"an empty name", emptyName, 1}}) {
-        SourceTable& source = Open(table.Bytes());
-        EXPECT_FALSE(source.ReadTableStructure()) << what;
-        EXPECT_EQ(source.m_pReader->m_fields.size(), kept) << what;
-    }
+    SourceTable& unknown = Open(allUnknown.Bytes());
+    EXPECT_FALSE(unknown.ReadTableStructure());
+    EXPECT_EQ(unknown.m_pReader->m_fields.size(), 2u);
+
     SourceTable& source = Open(ThreeFields().Bytes());
     for (int count : {0, -1, 1000}) {
         source.m_pReader->m_nFieldCount = count;

@@ -33,14 +33,16 @@ neither a blank nor '*' and stops at a flag byte 0x1A; those rows are not
 compared. Tables whose expected view is marked as not ground truth and tables
 dbfread cannot read are checked only for a clean run.
 
-Structure: a field list whose lengths do not add up to the header's record
-length less one is not taken for the table's structure: Open asks for another
-file (a schema table).
+Structure: the record length is the header's when 1 + the fields' lengths
+equals it. Otherwise it is the fields' own when the file holds the header's
+count of records of that length (with or without a final 0x1A) and not of the
+header's; then the records are compared with that length. Otherwise the
+header's stays, and only the structure is compared.
 
 A C field's length is its length byte + 256 x its decimals byte when the
-header's record length is 1 + the sum of the lengths read that way (Clipper,
-Harbour and FoxPro store long Character fields so); otherwise the length byte
-alone (dbfread always adds the decimals byte: its view of such a table is not
+record length is 1 + the sum of the lengths read that way (Clipper, Harbour
+and FoxPro store long Character fields so); otherwise the length byte alone
+(dbfread always adds the decimals byte: its view of such a table is not
 compared).
 
 usage: fixture_crosscheck.py DBFDUMP FIXTURES_DIR
@@ -137,13 +139,32 @@ def tree_fields(tree):
     return fields
 
 
-def field_lengths(fields, record_length):
-    """Each field's length in the record: dbfread's lengths (a C field's with
-    the decimals byte as high byte) when they add up to the header's record
-    length, else the length bytes alone."""
-    if 1 + sum(f["length"] for f in fields) == record_length:
-        return [f["length"] for f in fields]
-    return [f["length"] % 256 if f["type"] == "C" else f["length"] for f in fields]
+def holds_records(data, start, count, length):
+    """Whether the bytes from start on are count records of length bytes, or
+    those and a final 0x1A."""
+    rest = len(data) - start - count * length
+    return rest == 0 or (rest == 1 and data[-1:] == b"\x1a")
+
+
+def record_layout(fields, header, data):
+    """Each field's length in the record, and the record length Open reads
+    with (see the module's text)."""
+    record_length = header["recordlen"]
+    long_lengths = [f["length"] for f in fields]
+    short_lengths = [f["length"] % 256 if f["type"] == "C" else f["length"] for f in fields]
+    two_readings = long_lengths != short_lengths
+    if 1 + sum(long_lengths) == record_length:
+        return long_lengths, record_length
+    if 1 + sum(short_lengths) == record_length:
+        return short_lengths, record_length
+    start, count = header["headerlen"], header["numrecords"]
+    if not holds_records(data, start, count, record_length):
+        for lengths in ([long_lengths, short_lengths] if two_readings else [short_lengths]):
+            if holds_records(data, start, count, 1 + sum(lengths)):
+                return lengths, 1 + sum(lengths)
+    if two_readings and abs(1 + sum(long_lengths) - record_length) < abs(1 + sum(short_lengths) - record_length):
+        return long_lengths, record_length
+    return short_lengths, record_length
 
 
 def null_flag_bits(data, fields):
@@ -320,17 +341,13 @@ def check_table(dbfdump, json_path):
             problems.append("a table without usable descriptors must ask for another file")
         return problems
     header = expected["header"]
-    if 1 + sum(field_lengths(fields, header["recordlen"])) != header["recordlen"]:
-        if code != 1 or message != "please select another dbf file to gather required information":
-            problems.append("a field list that does not add up to the records must ask for another file")
-        return problems
     if code != 0:
         return [f"dbfdump refused the table: {message}"]
     foxpro = int(header["dbversion"], 16) in FOXPRO_VERSIONS
     ours = tree_fields(tree)
     if len(ours) != len(fields):
         return [f"{len(ours)} fields shown, {len(fields)} expected"]
-    lengths = field_lengths(fields, header["recordlen"])
+    lengths, record_length = record_layout(fields, header, data)
     types = []
     for i, (field, shown, length) in enumerate(zip(fields, ours, lengths)):
         letter = field["type"]
@@ -343,7 +360,9 @@ def check_table(dbfdump, json_path):
         problems.append("record count line differs from the header")
 
     notes = " ".join(expected.get("notes", []))
-    if "view differs" in notes:
+    if 1 + sum(lengths) != record_length:
+        return problems  # the header's record length is kept: dbfread's view is not Open's
+    if "view differs" in notes and record_length == header["recordlen"]:
         return problems  # not ground truth for record values
 
     # The memo file the reader looks for (any letter case): the table's name
@@ -356,7 +375,7 @@ def check_table(dbfdump, json_path):
     else:
         wanted = stem + (".fpt" if foxpro else ".dbt")
     memo_found = memo.lower() == wanted.lower() if memo else False
-    header_length, record_length = header["headerlen"], header["recordlen"]
+    header_length = header["headerlen"]
     whole = max(0, (len(data) - header_length) // record_length)
     if len(rows) != min(header["numrecords"], whole):
         problems.append(f"{len(rows)} rows listed, expected {min(header['numrecords'], whole)}")

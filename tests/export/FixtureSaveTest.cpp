@@ -20,6 +20,7 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <map>
 #include <regex>
 
 namespace fs = std::filesystem;
@@ -94,6 +95,24 @@ fs::path CopyTable(const fs::path& table, const fs::path& folder) {
     }
     return folder / table.filename();
 }
+
+// The fixture tables Open refuses (paths below tests/fixtures/dbf), and why:
+// every other table must open and be saved.
+const std::map<std::string, const char*> kRefusedTables = {
+    {"albfernandez-javadbf/bug-102/bug102.dbf", "dBASE 7: a field list of 48-byte descriptors"},
+    {"albfernandez-javadbf/fixtures/dbase_7.dbf", "dBASE 7: a field list of 48-byte descriptors"},
+    {"albfernandez-javadbf/inventory.dbf", "dBASE 7: a field list of 48-byte descriptors"},
+    {"albfernandez-javadbf/test_delete.dbf", "dBASE 7: a field list of 48-byte descriptors"},
+    {"infused-dbf/dbase_8c.dbf", "dBASE 7: a field list of 48-byte descriptors"},
+    {"luads-php-xbase/dBase/dBaseVII.dbf", "dBASE 7: a field list of 48-byte descriptors"},
+    {"luads-php-xbase/dBase/dBaseVII_double.dbf", "dBASE 7: a field list of 48-byte descriptors"},
+    {"luads-php-xbase/dBase/dBaseVII_int.dbf", "dBASE 7: a field list of 48-byte descriptors"},
+    {"luads-php-xbase/dBase/dBaseVII_ts.dbf", "dBASE 7: a field list of 48-byte descriptors"},
+    {"infused-dbf/dbase_02.dbf", "dBASE II: a field list of another layout"},
+    {"infused-dbf/polygon.dbf", "no field descriptors"},
+    {"mbostock-shapefile/empty.dbf", "no field descriptors"},
+    {"kstrauser-pgdbf/SystemParameter.dbf", "only field letters the reader has no reading for (Blob)"},
+};
 
 class FixtureSave : public ::testing::TestWithParam<FixtureTable> {
 protected:
@@ -224,9 +243,14 @@ TEST_P(FixtureSave, SavedValuesReadBackThroughIndependentReaders) {
     const fs::path source = CopyTable(fixture.table, m_dir.Path() / "src");
     SourceTable table;
     const OpenOutcome outcome = OpenSourceTable(table, platform::FromNativePath(source.string()), L"");
-    if (!outcome.opened || table.m_pReader->m_fields.empty()) {
-        GTEST_SKIP() << "Open shows a message for this table; there is nothing to save";
+    const std::string relative = fs::relative(fixture.table, testsupport::FixturesDir() / "dbf").string();
+    const bool opened = outcome.opened && !table.m_pReader->m_fields.empty();
+    const auto refused = kRefusedTables.find(relative);
+    if (refused != kRefusedTables.end()) {
+        ASSERT_FALSE(opened) << "listed as refused (" << refused->second << "), but it opens";
+        GTEST_SKIP() << "Open refuses this table: " << refused->second;
     }
+    ASSERT_TRUE(opened) << "Open refuses the table: " << platform::ToNativePath(outcome.message);
     StructureTreeLines(table); // as Open: the column types, before any record is read
     DbfBaseClass& reader = *table.m_pReader;
     const bool foxPro = dynamic_cast<dbfFoxPro*>(&reader) != nullptr;

@@ -74,9 +74,9 @@ Dump RunDbfdump(const std::vector<std::string>& arguments) {
     return dump;
 }
 
-enum class Damage { FieldListRandom, First512Zeroed, Bytes4To11Zeroed };
-const char* const kDamageNames[] = {"field list overwritten with random bytes", "first 512 bytes zeroed",
-                                    "bytes 4-11 zeroed"};
+enum class Damage { FieldListRandom, FieldListZeroed, First512Zeroed, Bytes4To11Zeroed };
+const char* const kDamageNames[] = {"field list overwritten with random bytes", "field list zeroed",
+                                    "first 512 bytes zeroed", "bytes 4-11 zeroed"};
 enum class Schema { None, Undamaged, EmptyCopy };
 const char* const kSchemaNames[] = {"no schema", "the undamaged table as schema", "an empty copy as schema"};
 
@@ -156,6 +156,9 @@ TEST_P(DamagedStructure, ListsTheUntouchedRecordsOrAsksForAnotherFile) {
         {Damage::FieldListRandom, Schema::None, false},
         {Damage::FieldListRandom, Schema::Undamaged, true},
         {Damage::FieldListRandom, Schema::EmptyCopy, true},
+        {Damage::FieldListZeroed, Schema::None, false},
+        {Damage::FieldListZeroed, Schema::Undamaged, true},
+        {Damage::FieldListZeroed, Schema::EmptyCopy, true},
         {Damage::First512Zeroed, Schema::None, false},
         {Damage::First512Zeroed, Schema::Undamaged, true},
         {Damage::First512Zeroed, Schema::EmptyCopy, true},
@@ -179,6 +182,9 @@ TEST_P(DamagedStructure, ListsTheUntouchedRecordsOrAsksForAnotherFile) {
                 for (int i = 32; i < m_layout.endMark; ++i) {
                     damaged.table[static_cast<std::size_t>(i)] = static_cast<char>(random() & 0xFF);
                 }
+                break;
+            case Damage::FieldListZeroed:
+                std::fill(damaged.table.begin() + 32, damaged.table.begin() + m_layout.endMark, '\0');
                 break;
             case Damage::First512Zeroed:
                 std::fill_n(damaged.table.begin(), 512, '\0');

@@ -126,7 +126,6 @@ TEST_P(DamagedTable, EveryCutKeepsTheWholeRecordsBeforeIt) {
 // What a changed byte of the header or descriptor block may change.
 struct ByteRole {
     bool mayFail = false;         // the structure may no longer be read at all
-    bool checkCount = true;       // the records listed stay the same
     std::optional<int> fieldFrom; // cells of this field on may change...
     bool onlyThatField = false;   // ...or only this field's cells
     bool unchecked = false;       // anything but a fault will do
@@ -134,12 +133,7 @@ struct ByteRole {
 
 TEST_P(DamagedTable, EveryChangedStructureByteKeepsWhatItDoesNotDescribe) {
     const int descriptorsEnd = m_layout.endMark;
-    // Without its end mark the header length counts the descriptors; an area
-    // after the mark that the version byte does not announce (a FoxPro 2.x
-    // table with a backlink area) then counts as descriptors without names.
-    const auto version = static_cast<unsigned char>(m_files.table[0]);
-    const bool backlink = version == 0x30 || version == 0x31 || version == 0x32;
-    const bool unannouncedArea = m_layout.headerLength > descriptorsEnd + 2 + (backlink ? 263 : 0);
+    const auto fieldCount = static_cast<int>(m_layout.fields.size());
     for (int offset = 0; offset < m_layout.headerLength; ++offset) {
         const auto original = static_cast<unsigned char>(m_files.table[offset]);
         std::set<unsigned char> values = {0x00, 0xFF, static_cast<unsigned char>(original ^ 0x01),
@@ -152,25 +146,24 @@ TEST_P(DamagedTable, EveryChangedStructureByteKeepsWhatItDoesNotDescribe) {
                 role.unchecked = ChooseReaderClass(true, value) != ChooseReaderClass(true, original);
             } else if (offset >= 8 && offset < 12) {
                 role.unchecked = true; // header length, record length: the records move
-            } else if (offset == descriptorsEnd) {
-                role.mayFail = unannouncedArea;
             } else if (offset >= 32 && offset < descriptorsEnd) {
+                // A damaged descriptor: the table still opens, and the fields
+                // before it read as before.
                 const int field = (offset - 32) / 32;
                 const int within = (offset - 32) % 32;
-                const bool control = (value >= 0x01 && value < 0x20) || value == 0x7F;
-                if (within == 0 && (value == 0x00 || value == 0x0D)) {
-                    role = {.mayFail = true, .checkCount = false, .fieldFrom = field};
-                } else if (within < 11 && control) {
-                    role.mayFail = true; // a name no table's writer leaves
-                } else if (within == 16) {
-                    // Its length: the lengths no longer add up to the header's
-                    // record length, else the later fields move.
-                    role = {.mayFail = true, .fieldFrom = field};
-                } else if (within == 17) {
-                    role.fieldFrom = field; // a long Character field's length
+                if (within == 0 && value == 0x0D) {
+                    // The end mark early: the fields before it are the list.
+                    role = {.mayFail = field == 0, .fieldFrom = field};
+                } else if (within < 11) {
+                    // Its name, odd or empty: the records read the same.
+                } else if (within == 16 || within == 17) {
+                    role.fieldFrom = field; // its length (a long Character field's high byte)
                 } else if (within == 11 || within == 18) {
                     role = {.fieldFrom = field, .onlyThatField = true}; // its type and flags
                 }
+                // Of a table of one field, a name that is no name leaves a
+                // list that is more garbage than not.
+                role.mayFail = role.mayFail || (fieldCount == 1 && within < 11);
             }
             TableFiles changed = m_files;
             changed.table[offset] = static_cast<char>(value);
@@ -179,9 +172,7 @@ TEST_P(DamagedTable, EveryChangedStructureByteKeepsWhatItDoesNotDescribe) {
             if (role.unchecked || (role.mayFail && !damaged.opened)) {
                 continue;
             }
-            const std::optional<std::size_t> count =
-                role.checkCount ? std::optional<std::size_t>(m_healthy.records.size()) : std::nullopt;
-            ExpectKept(damaged, damage, count, [&role](int, int field) {
+            ExpectKept(damaged, damage, m_healthy.records.size(), [&role](int, int field) {
                 if (!role.fieldFrom) {
                     return false;
                 }

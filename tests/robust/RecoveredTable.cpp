@@ -85,10 +85,13 @@ RecoveredTable RecoveredTable::Read(const TableFiles& files, const TempDir& fold
     const AllocationMeter meter;
     {
         SourceTable table;
-        recovered.opened = OpenSourceTable(table, tablePath, L"").opened;
+        const OpenOutcome outcome = OpenSourceTable(table, tablePath, L"");
+        recovered.opened = outcome.opened;
+        recovered.message = outcome.message;
         if (recovered.opened) {
             DbfBaseClass& reader = *table.m_pReader;
             StructureTreeLines(table); // turns letters without a type into memo fields, as Open does
+            recovered.fields = reader.m_fields;
             const int rows = reader.m_fields.empty() ? 0 : RecordsToLoad(reader);
             const int cells = CellCount(reader);
             for (int record = 0; record < rows; ++record) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dbf/DbfFieldDescriptor.h"
 #include "support/TempDir.h"
 
 #include <cstddef>
@@ -45,6 +46,8 @@ struct TableLayout {
 // opening and reading held.
 struct RecoveredTable {
     bool opened = false;
+    std::wstring message;                   // what Open showed, when it showed a message
+    std::vector<DbfFieldDescriptor> fields; // the field list the records were read with
     std::vector<std::vector<std::wstring>> records;
     std::size_t peakBytes = 0;
 

@@ -456,6 +456,30 @@ TEST_F(OpenCommand, DamagedStructuresShowTheTableOrAskForAnotherFile) {
     padded.insert(static_cast<std::size_t>(good.HeaderLength()), 1, '\0');
     std::fill_n(padded.begin() + 4, 8, '\0');
 
+    // Damages that leave the table's own bytes describing it.
+    std::string tabInName = healthy; // "KEY\t"
+    tabInName[32 + 3] = '\t';
+    std::string zeroedList = healthy;
+    std::fill_n(zeroedList.begin() + 32, 64, '\0');
+    std::string lengthShort = healthy; // the header's record length one byte short
+    testsupport::PutLe16(lengthShort, 10, static_cast<std::uint16_t>(good.RecordLength() - 1));
+    DbfBuilder zeroLength; // a field of no bytes
+    zeroLength.AddField("KEY", 'C', 5).AddField("NONE", 'N', 0).AddField("NUM", 'N', 4);
+    zeroLength.AddRecord({"R0000", "", "7"});
+    DbfBuilder area; // a dBASE table with a Visual FoxPro table's area after its field list
+    area.WithBacklink().AddField("KEY", 'C', 5).AddField("NUM", 'N', 4);
+    area.AddRecord({"R0000", "1"}).AddRecord({"R0001", "2"});
+    DbfBuilder carriageReturn; // a 0x0D in the second record at offset 160, a descriptor boundary
+    carriageReturn.AddField("KEY", 'C', 40).AddField("NUM", 'N', 4);
+    carriageReturn.AddRecord({"R0000", "1"}).AddRecord({"R0001" + std::string(12, ' ') + "\r", "2"});
+    std::string noEndMark = carriageReturn.Bytes();
+    noEndMark[96] = 0x0A;
+    ASSERT_EQ(noEndMark[160], '\r');
+    std::string zeroLengthNoCount = zeroLength.Bytes();
+    testsupport::PutLe32(zeroLengthNoCount, 4, 0);
+    std::string areaZeroed = area.Bytes();
+    std::fill_n(areaZeroed.begin() + 4, 8, '\0');
+
     const std::wstring healthyPath = dir.Write("healthy.dbf", healthy);
     const std::wstring emptyPath = dir.Write("empty.dbf", empty);
     const std::wstring foxProPath = dir.Write("foxpro.dbf", foxPro.Bytes());
@@ -479,6 +503,12 @@ TEST_F(OpenCommand, DamagedStructuresShowTheTableOrAskForAnotherFile) {
     const ShownTable foxProShown = openAndShow(foxPro.Bytes(), L"", opened);
     ASSERT_EQ(healthyShown.rows.size(), 3u);
     ASSERT_EQ(foxProShown.rows.at(1), (std::vector<std::wstring>{L"R0001", L"-7", L"31/12/1999"}));
+    const ShownTable zeroLengthShown = openAndShow(zeroLength.Bytes(), L"", opened);
+    const ShownTable areaShown = openAndShow(area.Bytes(), L"", opened);
+    const ShownTable carriageReturnShown = openAndShow(carriageReturn.Bytes(), L"", opened);
+    ASSERT_EQ(zeroLengthShown.rows.size(), 1u);
+    ASSERT_EQ(areaShown.rows.size(), 2u);
+    ASSERT_EQ(carriageReturnShown.rows.size(), 2u);
 
     const struct {
         const char* what;
@@ -492,6 +522,12 @@ TEST_F(OpenCommand, DamagedStructuresShowTheTableOrAskForAnotherFile) {
         {"a zeroed Visual FoxPro header, the undamaged table as schema", foxProZeroed, foxProPath,
          &foxProShown},
         {"a pad byte after the end mark, bytes 4-11 zeroed", padded, L"", &healthyShown},
+        {"a TAB in a field name", tabInName, L"", &healthyShown},
+        {"a zeroed field list", zeroedList, L"", nullptr},
+        {"the header's record length one byte short", lengthShort, L"", &healthyShown},
+        {"a field of no bytes, the record count zeroed", zeroLengthNoCount, L"", &zeroLengthShown},
+        {"a dBASE table with the area, bytes 4-11 zeroed", areaZeroed, L"", &areaShown},
+        {"no end mark, a 0x0D in the records", noEndMark, L"", &carriageReturnShown},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
