@@ -8,18 +8,9 @@
 
 namespace {
 
-constexpr int kBacklinkLength = 263;
 constexpr unsigned char kEndOfFile = 0x1A;
 // How many records' deletion flags are looked at for a start.
 constexpr std::int64_t kProbedRecords = 48;
-
-bool HasBacklink(std::uint8_t version) {
-    return version == 0x30 || version == 0x31 || version == 0x32;
-}
-
-bool IsDeletionFlag(unsigned char byte) {
-    return byte == ' ' || byte == '*';
-}
 
 // The file's length and its last byte (0 for an empty file).
 struct FileEnd {
@@ -113,6 +104,14 @@ std::int32_t Clamp32(std::int64_t value) {
 
 } // namespace
 
+int BacklinkLength(std::uint8_t version) {
+    return version == 0x30 || version == 0x31 || version == 0x32 ? kBacklinkLength : 0;
+}
+
+bool IsDeletionFlag(unsigned char byte) {
+    return byte == ' ' || byte == '*';
+}
+
 std::int32_t ChooseRecordLength(std::vector<DbfFieldDescriptor>& fields, std::int32_t recordLength,
                                 std::int64_t recordCount, std::int64_t headerLength,
                                 const platform::File& file) {
@@ -155,7 +154,7 @@ RecordPlacement FindRecordPlacement(std::vector<DbfFieldDescriptor>& fields, int
         static_cast<std::uint64_t>(storedHeaderLength) <= end.length) {
         starts.push_back(storedHeaderLength);
     } else {
-        const int expectedArea = HasBacklink(version) ? kBacklinkLength : 0;
+        const int expectedArea = BacklinkLength(version);
         for (const int area : {expectedArea, kBacklinkLength - expectedArea}) {
             const std::int64_t first = std::int64_t{endMark} + 1 + area;
             starts.push_back(first);

@@ -6,6 +6,15 @@
 #include <cstdint>
 #include <vector>
 
+// Visual FoxPro tables (version bytes 0x30 to 0x32) keep an area of
+// kBacklinkLength bytes between the descriptor block's end mark and the
+// records: the area's length for such a version byte, else 0.
+inline constexpr int kBacklinkLength = 263;
+int BacklinkLength(std::uint8_t version);
+
+// Each record begins with its deletion flag: a blank, or '*' when deleted.
+bool IsDeletionFlag(unsigned char byte);
+
 // Where a table's records lie and how long they are, taken from the file
 // itself where the header does not say it, or says what the field list
 // contradicts. Both operations also decide the lengths of the Character

@@ -18,26 +18,11 @@
 
 namespace {
 
-constexpr int kBacklinkLength = 263;
 constexpr int kMaxFieldCount = 1000;
 constexpr int kMaxSchemaFieldCount = 256;
 
 bool ProcessRunning() {
     return platform::theAppState().IsProcessRunning() != 0;
-}
-
-// Visual FoxPro tables keep 263 bytes between the end mark and the records.
-bool HasBacklink(std::uint8_t version) {
-    return version == 0x30 || version == 0x31 || version == 0x32;
-}
-
-int BacklinkLength(std::uint8_t version) {
-    return HasBacklink(version) ? kBacklinkLength : 0;
-}
-
-// Each record begins with its deletion flag: a blank, or '*' when deleted.
-bool IsDeletionFlag(unsigned char byte) {
-    return byte == ' ' || byte == '*';
 }
 
 std::int64_t FloorDivide(std::int64_t a, std::int64_t b) {
